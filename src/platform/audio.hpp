@@ -1,0 +1,45 @@
+#pragma once
+// The sound device: plays clips by name. Clips are synthesised by the real
+// device at start; the recording device only notes what was played, so the
+// driver and tests can see every effect.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Starts the clip from its beginning; returns a voice id (> 0), or 0 when
+    // nothing could be played (unknown clip, no device). Always recorded.
+    virtual int play(std::string_view clip, bool loop) = 0;
+    virtual void stop(int voice) = 0;
+    [[nodiscard]] virtual bool is_playing(int voice) const = 0;
+
+    // Clip names played since the previous call, in order.
+    [[nodiscard]] std::vector<std::string> take_played();
+    [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
+
+protected:
+    void record(std::string_view clip);
+
+private:
+    std::vector<std::string> played_;
+    std::vector<std::string> history_;
+};
+
+// Headless: records, plays nothing. Looping voices count as playing until
+// stopped; one-shot voices end at once.
+class RecordingAudio final : public AudioDevice {
+public:
+    int play(std::string_view clip, bool loop) override;
+    void stop(int voice) override;
+    [[nodiscard]] bool is_playing(int voice) const override;
+
+private:
+    std::vector<int> looping_;
+    int next_voice_ = 1;
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Opening an address in the device's browser or store. Every address asked for
+// is recorded; the window's implementation also hands it to the system.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+class Links {
+public:
+    virtual ~Links() = default;
+    virtual void open(std::string_view url) { opened_.emplace_back(url); }
+    [[nodiscard]] const std::vector<std::string>& opened() const { return opened_; }
+
+private:
+    std::vector<std::string> opened_;
+};
+
+using RecordingLinks = Links;
+
+// Hands addresses to SDL's URL opener; a failure is written to the log.
+class SystemLinks final : public Links {
+public:
+    explicit SystemLinks(Log& log) : log_(log) {}
+    void open(std::string_view url) override;
+
+private:
+    Log& log_;
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The preference store: a flat, persistent set of named integers and strings.
+// Absent keys read as 0 or "" (the store's default); a key holds one kind at a
+// time, and reading it as the other kind gives that kind's default. Every setter
+// is durable when it returns, as far as a crash of the game goes.
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+using PrefValue = std::variant<int, std::string>;
+
+class Prefs {
+public:
+    virtual ~Prefs() = default;
+    [[nodiscard]] virtual int get_int(std::string_view key) const = 0;
+    [[nodiscard]] virtual std::string get_string(std::string_view key) const = 0;
+    virtual void set_int(std::string_view key, int value) = 0;
+    virtual void set_string(std::string_view key, std::string_view value) = 0;
+    [[nodiscard]] virtual bool has_key(std::string_view key) const = 0;
+    virtual void delete_key(std::string_view key) = 0;
+    // Every stored key with its value, sorted by key (the driver's state, tests).
+    [[nodiscard]] virtual std::map<std::string, PrefValue> all() const = 0;
+};
+
+// In-memory store for tests; forgets everything with the object.
+class MemoryPrefs final : public Prefs {
+public:
+    [[nodiscard]] int get_int(std::string_view key) const override;
+    [[nodiscard]] std::string get_string(std::string_view key) const override;
+    void set_int(std::string_view key, int value) override;
+    void set_string(std::string_view key, std::string_view value) override;
+    [[nodiscard]] bool has_key(std::string_view key) const override;
+    void delete_key(std::string_view key) override;
+    [[nodiscard]] std::map<std::string, PrefValue> all() const override;
+
+    int writes = 0;  // setters and deletes called, for tests that count store traffic
+
+private:
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+}  // namespace platform

@@ -1,0 +1,2 @@
+// The window front end lands here.
+namespace render {}
