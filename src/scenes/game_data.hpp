@@ -1,0 +1,47 @@
+#pragma once
+// The shipped data files (data/*.json), checked once at start. A missing file,
+// bad JSON or a field out of range stops the game before its first frame with a
+// message that names the file, the entry and the field.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace scenes {
+
+struct AdsConfig {
+    std::string advertiser = "house";   // name given to rewarded-video callbacks
+    bool rewarded_available = true;     // whether the house service offers videos
+    double rewarded_seconds = 5.0;      // length of a house rewarded video
+    double interstitial_seconds = 3.0;  // length of a house interstitial
+    int interstitials_per_minute = 2;   // cap; requests beyond it are skipped
+};
+
+struct Config {
+    std::string privacy_policy_url;
+    std::string more_games_url;
+    std::string jsonURL;
+    std::string probe_url;
+    std::string store_details_url;
+    AdsConfig ads;
+};
+
+struct GameData {
+    Config config;
+    nlohmann::json units;   // data/units.json, read by the level scene's builder
+    nlohmann::json levels;  // data/levels.json
+};
+
+// Reads a JSON file; on failure returns nullopt and sets `error` to "FILE: why".
+[[nodiscard]] std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path, std::string& error);
+
+// Reads config.json (then the override file, if any, whose members replace the
+// shipped ones) and the other data files.
+[[nodiscard]] std::optional<GameData> load_game_data(const std::filesystem::path& data_dir,
+                                                     const std::filesystem::path& config_override,
+                                                     std::string& error);
+
+// Fills a Config from a parsed object; `file` names it in messages.
+[[nodiscard]] bool parse_config(const nlohmann::json& j, const std::string& file, Config& out, std::string& error);
+
+}  // namespace scenes

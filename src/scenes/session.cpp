@@ -1,0 +1,64 @@
+#include "scenes/session.hpp"
+
+#include <SDL.h>
+
+#include <system_error>
+
+#include "scenes/scene_list.hpp"
+
+namespace scenes {
+
+Session::Session(SessionOptions options)
+    : options_(std::move(options)), log_(options_.echo_log), random_(options_.seed) {
+    audio_ = std::make_unique<platform::RecordingAudio>();
+    haptics_ = std::make_unique<platform::RecordingHaptics>();
+    links_ = std::make_unique<platform::RecordingLinks>();
+    ads_ = std::make_unique<platform::ScriptedAds>();
+}
+
+Session::~Session() {
+    // Behaviours reach the services while they are torn down.
+    engine_.reset();
+}
+
+bool Session::init(std::string& error) {
+    auto data = load_game_data(options_.data_dir, options_.config_override, error);
+    if (!data) return false;
+    data_ = std::move(*data);
+
+    profile_dir_ = options_.profile_dir;
+    if (profile_dir_.empty() && !options_.memory_prefs) {
+        char* pref = SDL_GetPrefPath("merge-battle", "merge-battle");
+        if (!pref) {
+            error = std::string("no per-user data directory: ") + SDL_GetError() + " (pass --profile DIR)";
+            return false;
+        }
+        profile_dir_ = pref;
+        SDL_free(pref);
+    }
+    if (!profile_dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(profile_dir_, ec);
+        if (ec) {
+            error = "profile directory " + profile_dir_.string() + " cannot be created: " + ec.message();
+            return false;
+        }
+    }
+    if (!prefs_) prefs_ = std::make_unique<platform::MemoryPrefs>();
+    return true;
+}
+
+void Session::boot() {
+    platform::Services s;
+    s.prefs = prefs_.get();
+    s.log = &log_;
+    s.random = &random_;
+    s.haptics = haptics_.get();
+    s.audio = audio_.get();
+    s.links = links_.get();
+    s.ads = ads_.get();
+    engine_ = std::make_unique<platform::Engine>(s, scene_list(data_), options_.fps);
+    engine_->load_scene_now(kSplashScene);
+}
+
+}  // namespace scenes
