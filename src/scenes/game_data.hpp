@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "scenes/unit_data.hpp"
+
 namespace scenes {
 
 struct AdsConfig {
@@ -30,6 +32,8 @@ struct GameData {
     Config config;
     nlohmann::json units;   // data/units.json, read by the level scene's builder
     nlohmann::json levels;  // data/levels.json
+    UnitTable unit_table;              // units.json, checked
+    std::vector<LevelDef> level_defs;  // levels.json, checked
 };
 
 // Reads a JSON file; on failure returns nullopt and sets `error` to "FILE: why".
