@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -47,6 +48,7 @@ bool blames_environment(int rc) {
 std::string message(sqlite3* db, int rc) {
     std::string m = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (m.empty()) m = sqlite3_errstr(rc);
+    if (const int e = db ? sqlite3_system_errno(db) : 0; e != 0) m += std::string(" (") + std::strerror(e) + ")";
     return m;
 }
 
@@ -75,7 +77,9 @@ std::string one_value(const std::vector<std::vector<std::string>>& r) {
 // the schema in a file that holds nothing yet; switches to WAL.
 Outcome check_and_prepare(sqlite3* db, std::string& why) {
     auto fail = [&](int rc, const std::string& what) {
-        why = what + ": " + message(db, rc);
+        const int primary = rc & 0xff;
+        why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? "is in use by another running copy of the game"
+                                                                   : what + ": " + message(db, rc);
         return blames_environment(rc) ? Outcome::failed : Outcome::unusable;
     };
     std::vector<std::vector<std::string>> r;
@@ -104,6 +108,8 @@ Outcome check_and_prepare(sqlite3* db, std::string& why) {
             return Outcome::unusable;
         }
     }
+    // Small pages: a setter rewrites one page, and the whole store fits in a few.
+    if (fresh) sqlite3_exec(db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
     std::vector<std::vector<std::string>> mode;
     if (int rc = rows(db, "PRAGMA journal_mode=WAL", mode); rc != SQLITE_OK) return fail(rc, "cannot use WAL");
     if (one_value(mode) != "wal") {
@@ -141,7 +147,11 @@ Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
         return existed && !blames_environment(rc) ? Outcome::unusable : Outcome::failed;
     }
     sqlite3_extended_result_codes(db, 1);
-    // Another copy of the game may hold the write lock for a moment.
+    // The game holds the file for its whole run: no lock traffic per setter (half
+    // of a setter's cost otherwise), the WAL index lives in memory, and a second
+    // copy of the game on the same profile is refused at open instead of
+    // interleaving its writes. A killed game's locks go with its process.
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, 100);
     if (sqlite3_db_readonly(db, "main") == 1) {
         why = "is read-only";
@@ -218,7 +228,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log, s
         o = try_open(file, db, why);
     }
     if (o != Outcome::ready) {
-        error = "preference store " + file.string() + " cannot be created: " + why;
+        error = "preference store " + file.string() + " " + why;
         return nullptr;
     }
     std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(file, log, db));

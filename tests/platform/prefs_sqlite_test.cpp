@@ -116,6 +116,26 @@ TEST_F(PlatformPrefsSqlite, ValuesRoundTripAndSurviveReopening) {
     EXPECT_TRUE(log.history().empty()) << log.history().front();
 }
 
+// A second copy of the game on the same profile must neither share the file
+// nor take it for damaged.
+TEST_F(PlatformPrefsSqlite, StoreInUseIsRefusedAndLeftInPlace) {
+    auto first = open_store();
+    ASSERT_TRUE(first);
+    first->set_int("coin", 1);
+    std::string error;
+    Log second_log;
+    EXPECT_FALSE(SqlitePrefs::open(file, second_log, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    EXPECT_TRUE(second_log.history().empty());
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt-1"));
+    first->set_int("coin", 2);
+    first.reset();
+    auto again = open_store();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get_int("coin"), 2);
+}
+
 using PlatformPrefsCrash = PrefsDir;
 
 // A writer killed at an arbitrary moment keeps every write it saw return, and
@@ -176,17 +196,32 @@ void garbage(const fs::path& file) {
     write_bytes(fs::path(file) += "-wal", "stale wal bytes");
 }
 
-void truncated_store(const fs::path& file) {
+// A real store of many pages, closed cleanly.
+std::string big_store(const fs::path& file) {
     {
         Log log;
         std::string error;
         auto p = SqlitePrefs::open(file, log, error);
-        ASSERT_TRUE(p) << error;
+        EXPECT_TRUE(p) << error;
+        if (!p) return {};
         for (int i = 0; i < 400; ++i) p->set_string("key" + std::to_string(i), std::string(200, 'a' + i % 26));
     }
-    const std::string bytes = read_bytes(file);
-    ASSERT_GT(bytes.size(), 40000u);
+    std::string bytes = read_bytes(file);
+    EXPECT_GT(bytes.size(), 40000u);
+    return bytes;
+}
+
+void truncated_store(const fs::path& file) {
+    const std::string bytes = big_store(file);
     write_bytes(file, bytes.substr(0, bytes.size() / 2));
+}
+
+// Same size, one page in the middle overwritten: only a check of every page finds it.
+void damaged_page(const fs::path& file) {
+    std::string bytes = big_store(file);
+    const size_t at = bytes.size() / 2 / 1024 * 1024;
+    for (size_t i = at; i < at + 1024 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+    write_bytes(file, bytes);
 }
 
 void other_database(const fs::path& file) {
@@ -249,6 +284,7 @@ TEST_P(PlatformPrefsCorrupt, BadFileIsKeptAsideAndAnEmptyStoreStarts) {
 
 INSTANTIATE_TEST_SUITE_P(PlatformPrefs, PlatformPrefsCorrupt,
                          ::testing::Values(BadStore{"Garbage", garbage}, BadStore{"Truncated", truncated_store},
+                                           BadStore{"DamagedPage", damaged_page},
                                            BadStore{"OtherDatabase", other_database},
                                            BadStore{"Directory", directory}),
                          [](const auto& info) { return std::string(info.param.name); });
