@@ -1,8 +1,10 @@
 #include "platform/prefs_sqlite.hpp"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -133,6 +135,13 @@ Outcome check_and_prepare(sqlite3* db, std::string& why) {
 
 Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
     db = nullptr;
+    // The store writes its WAL beside the file, and a damaged file is moved aside
+    // there: without a writable folder there is no store, whatever the file holds.
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        why = "cannot be opened: " + folder.string() + " is not writable (" + std::strerror(errno) + ")";
+        return Outcome::failed;
+    }
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(file, ec));
     if (existed && !fs::is_regular_file(fs::status(file, ec))) {

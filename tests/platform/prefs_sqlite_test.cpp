@@ -46,6 +46,8 @@ struct PrefsDir : ::testing::Test {
     void TearDown() override {
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+            if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
     }
 
@@ -291,34 +293,54 @@ INSTANTIATE_TEST_SUITE_P(PlatformPrefs, PlatformPrefsCorrupt,
 
 using PlatformPrefsUnwritable = PrefsDir;
 
+// Without a writable folder there is no store: open says so, and a store that
+// is already there is left exactly as it was.
 TEST_F(PlatformPrefsUnwritable, OpenFailsWithAMessageNamingTheFile) {
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    auto check = [this] {
+    const fs::path fresh = dir / "fresh" / "prefs.sqlite3";
+    const fs::path kept = dir / "kept" / "prefs.sqlite3";
+    fs::create_directories(fresh.parent_path());
+    fs::create_directories(kept.parent_path());
+    {
         std::string error;
-        Log child_log;
-        auto p = SqlitePrefs::open(file, child_log, error);
-        if (p) return 10;
-        if (error.find(file.string()) == std::string::npos) return 11;
+        auto p = SqlitePrefs::open(kept, log, error);
+        ASSERT_TRUE(p) << error;
+        p->set_int("coin", 3);
+    }
+    const std::string kept_bytes = read_bytes(kept);
+    const auto read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir, read_only | fs::perms::owner_write);
+    fs::permissions(fresh.parent_path(), read_only);
+    fs::permissions(kept.parent_path(), read_only);
+    auto check = [&] {
+        for (const fs::path& file : {fresh, kept}) {
+            std::string error;
+            Log child_log;
+            if (SqlitePrefs::open(file, child_log, error)) return 10;
+            if (error.find(file.string()) == std::string::npos) return 11;
+            if (error.find("not writable") == std::string::npos) return 12;
+        }
         return 0;
     };
-    const bool permissions_work = access(dir.c_str(), W_OK) != 0;
-    if (permissions_work) {
-        EXPECT_EQ(check(), 0);
-        return;
+    int rc = 0;
+    if (access(fresh.parent_path().c_str(), W_OK) != 0) {
+        rc = check();
+    } else {
+        if (geteuid() != 0) GTEST_SKIP() << "permissions have no effect here";
+        // Root ignores permissions: check as an unprivileged user in a child.
+        std::error_code ec;
+        for (fs::path p = dir.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+            if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none)
+                GTEST_SKIP() << "running as root and " << p << " is closed to other users";
+        rc = in_child([&] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) return 20;
+            return check();
+        });
+        if (rc == 20) GTEST_SKIP() << "running as root and cannot drop privileges";
     }
-    if (geteuid() != 0) GTEST_SKIP() << "permissions have no effect here";
-    // Root ignores permissions: check as an unprivileged user in a child.
-    std::error_code ec;
-    for (fs::path p = dir.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none)
-            GTEST_SKIP() << "running as root and " << p << " is closed to other users";
-    const int rc = in_child([&] {
-        if (setgid(65534) != 0 || setuid(65534) != 0) return 20;
-        return check();
-    });
-    if (rc == 20) GTEST_SKIP() << "running as root and cannot drop privileges";
-    EXPECT_EQ(rc, 0) << "10: opened anyway, 11: the message does not name the file";
+    EXPECT_EQ(rc, 0) << "10: opened anyway, 11: the message does not name the file, 12: nor the reason";
+    EXPECT_EQ(read_bytes(kept), kept_bytes);
+    EXPECT_FALSE(fs::exists(fs::path(kept) += ".corrupt-1"));
 }
 
 using PlatformPrefsWriteFailure = PrefsDir;
