@@ -191,6 +191,8 @@ struct BadStore {
     std::function<void(const fs::path& file)> make;
 };
 
+void PrintTo(const BadStore& bad, std::ostream* os) { *os << bad.name; }
+
 void garbage(const fs::path& file) {
     std::string bytes;
     for (int i = 0; i < 9000; ++i) bytes += static_cast<char>((i * 7919) % 251);
