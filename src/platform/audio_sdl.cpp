@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kRate = 48000;         // Hz asked of the device; clips follow what it gives
 constexpr int kChunkFrames = 1024;   // about 21 ms of latency at 48 kHz
-constexpr int kEffectVolume = 112;   // of MIX_MAX_VOLUME (128)
-constexpr int kMusicVolume = 56;     // the music sits well under the effects
+constexpr int kEffectVolume = 100;   // of MIX_MAX_VOLUME (128)
+constexpr int kMusicVolume = 48;     // the music sits well under the effects
 
 void put_le(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

@@ -45,24 +45,52 @@ struct Tone {
 void add(Buffer& b, const Tone& t) {
     const std::size_t first = b.index(t.start);
     const std::size_t last = b.index(t.start + t.length);
-    const double f0 = hz(t.midi);
-    const double ratio = t.glide_to > 0 ? hz(t.glide_to) / f0 : 1.0;
+    const std::size_t n = last - first;
+    // Pitch glide and decay are exponential: one multiplication per sample.
+    double f = hz(t.midi);
+    const double glide = t.glide_to > 0 && n > 0 ? std::pow(hz(t.glide_to) / f, 1.0 / static_cast<double>(n)) : 1.0;
+    const double fall = t.decay > 0 ? std::exp(-1.0 / (t.decay * b.rate)) : 1.0;
+    const double wobble = t.vibrato_st * 0.057762265 /* ln 2 / 12 */;
+    // A steady pitch turns a unit phasor by a fixed angle each sample; a moving
+    // one takes sine and cosine of its phase.
+    const bool steady = glide == 1.0 && t.vibrato_hz <= 0;
+    const double turn_c = std::cos(kTau * f / b.rate);
+    const double turn_s = std::sin(kTau * f / b.rate);
+    double pc = 1.0, ps = 0.0;  // cos and sin of the phase
+    double decayed = 1.0;
     double phase = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        const double local = static_cast<double>(i - first) / b.rate;
-        double f = f0 * std::pow(ratio, local / t.length);
-        if (t.vibrato_hz > 0) f *= std::pow(2.0, t.vibrato_st / 12.0 * std::sin(kTau * t.vibrato_hz * local));
-        phase += kTau * f / b.rate;
-        double osc = 0;
-        int k = 1;
-        for (double h : t.harmonics) {
-            if (h != 0) osc += h * std::sin(k * phase);
-            ++k;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double local = static_cast<double>(i) / b.rate;
+        if (steady) {
+            const double c = pc * turn_c - ps * turn_s;
+            ps = ps * turn_c + pc * turn_s;
+            pc = c;
+            if ((i & 1023) == 0) {  // keep the phasor on the unit circle
+                const double r = std::sqrt(pc * pc + ps * ps);
+                pc /= r;
+                ps /= r;
+            }
+        } else {
+            double step = kTau * f / b.rate;
+            if (t.vibrato_hz > 0) step *= 1.0 + wobble * std::sin(kTau * t.vibrato_hz * local);
+            phase = std::fmod(phase + step, kTau);
+            f *= glide;
+            pc = std::cos(phase);
+            ps = std::sin(phase);
         }
-        double env = std::min(1.0, local / t.attack);
-        if (t.decay > 0) env *= std::exp(-local / t.decay);
+        // sin(k x) for every partial from sin x and cos x by the Chebyshev recurrence.
+        const double c2 = 2.0 * pc;
+        double prev = 0, cur = ps, osc = 0;
+        for (double h : t.harmonics) {
+            osc += h * cur;
+            const double next = c2 * cur - prev;
+            prev = cur;
+            cur = next;
+        }
+        double env = std::min(1.0, local / t.attack) * decayed;
+        decayed *= fall;
         env *= std::clamp((t.length - local) / t.release, 0.0, 1.0);
-        b.s[i] += t.amp * env * osc;
+        b.s[first + i] += t.amp * env * osc;
     }
 }
 
