@@ -10,6 +10,7 @@
 #include <turbojpeg.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -89,7 +90,21 @@ bool png_read_pixels(png_structp png, png_bytepp rows) {
     return true;
 }
 
+std::uint32_t be32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
 std::optional<Picture> decode_png(std::string_view bytes, std::string& error, const PictureLimits& limits) {
+    // The size sits at a fixed place in the first chunk; refuse an oversized claim
+    // with a plain message before libpng is even asked.
+    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= 24 && std::memcmp(raw + 12, "IHDR", 4) == 0) {
+        const std::uint32_t w = be32(raw + 16), h = be32(raw + 20);
+        if (w > static_cast<std::uint32_t>(limits.max_width) || h > static_cast<std::uint32_t>(limits.max_height)) {
+            error = "PNG: " + too_big(w, h, limits);
+            return std::nullopt;
+        }
+    }
     PngSource src{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, &png_on_error, &png_on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
