@@ -4,7 +4,7 @@
 // tweens.
 //
 // One frame (step()), in this order:
-//   1. input is sampled; the ad service delivers due callbacks
+//   1. input is sampled; the ad service delivers due callbacks; HTTP transfers advance
 //   2. start() of every behaviour active for the first time, then update() of
 //      every active behaviour, in creation order (behaviours created during the
 //      pass wait for the next frame)

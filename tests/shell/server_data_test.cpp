@@ -80,10 +80,11 @@ protected:
         e.step();
         e.load_scene("levels");
         e.step();
-        Object* screen = e.find_any("screen");
-        ASSERT_NE(screen, nullptr);
-        ui.panel = &scenes::build_promo_panel(e, *screen, session->data().config);
-        scenes::build_promo_button(e, *screen, {30, 380, 200, 110}, *ui.panel);
+        e.step();  // the level scene's first frame
+        // The panel opens from the settings.
+        ui.panel = e.find_any("promo_panel");
+        ASSERT_NE(ui.panel, nullptr);
+        e.find_any("setting_panel")->set_active(true);
         ui.server = ui.panel->get<game::ServerData>();
         longest_step = {};
     }
