@@ -233,7 +233,7 @@ void NavAgent::step(float dt) {
         const float want = heading_toward(glm::vec3(0.0f), glm::vec3(walk.x, 0.0f, walk.y));
         const float turn = shortest_turn(heading_degrees(o), want);
         const float most = angular_speed * dt;
-        turn_about_vertical(o, std::clamp(turn, -most, most));
+        if (std::abs(turn) > 1e-3f) turn_about_vertical(o, std::clamp(turn, -most, most));
     }
 }
 

@@ -22,24 +22,26 @@
 // neighbour, it walks back. The agent moves its object in x and z only; the
 // object's height stays as it was.
 //
-// On and off. Switched off, the agent neither moves nor is pushed, nor pushes
-// unless blocks_when_off is set (then walkers of its group go around it, as
-// around a unit that stands striking), and it loses its path: switched on again it has no path until the next
-// set_destination(), which is ignored (returning false) while it is off.
-// is_stopped holds an agent still but keeps its path (and it still pushes and
-// is pushed).
+// On and off. Switched off, the agent neither moves nor is pushed, and it
+// loses its path: switched on again it has no path until the next
+// set_destination(), which is ignored (returning false) while it is off. It
+// pushes nobody unless blocks_when_off is set; then walkers of its group go
+// around it, as around a unit that stands striking. is_stopped holds an agent
+// still but keeps its path (it still pushes and is pushed).
 //
 // Keeping apart. Switched-on agents of the same group (shown objects only,
 // group >= 0) whose circles (radius) overlap are pushed apart, each by half the
-// overlap, at most its own radius per frame. Every push of a frame is worked
-// out from where all agents would stand after this frame's walk, as planned
-// when the motion phase began, so the result does not depend on the order in
-// which agents step or joined; two agents on the very same spot part along x,
-// the one that joined first going to -x. The
-// neighbours come from a uniform grid rebuilt once a frame, so a frame costs
-// about linear time in the number of agents. An agent joins the crowd when it
-// is switched on or on its first frame, whichever comes first; agents joining
-// after the frame's grid was built are taken in from the next frame.
+// overlap (a walker takes all of it from a blocker), at most its own radius per
+// frame. Every push of a frame is worked out from where all agents would stand
+// after this frame's walk, as planned when the motion phase began, so the
+// result does not depend, to the last bit, on the order in which agents step
+// or joined; two agents on the very same spot part along x, the one that
+// joined first going to -x. A crowd that keeps pressing toward one point packs
+// somewhat closer than its radii. The neighbours come from a uniform grid
+// rebuilt once a frame, so a frame costs about linear time in the number of
+// agents. An agent joins the crowd when it is switched on or on its first
+// frame, whichever comes first; agents joining after the frame's grid was
+// built are taken in from the next frame.
 #include <cstdint>
 #include <glm/glm.hpp>
 
