@@ -1,0 +1,131 @@
+#include "profile/GameManager.hpp"
+
+#include <array>
+
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+
+namespace game {
+
+GameManager* GameManager::instance = nullptr;
+
+namespace {
+
+constexpr const char* kFirstTime = "firsttime_genaral";
+
+// "monster_type" + slot in plain decimal; built once so a board save does not
+// allocate key strings thirty times.
+const std::string& slot_key(bool monster, int index) {
+    static const auto keys = [] {
+        std::array<std::array<std::string, GameManager::kSlots>, 2> k;
+        for (int i = 0; i < GameManager::kSlots; ++i) {
+            k[0][static_cast<std::size_t>(i)] = "monster_type" + std::to_string(i);
+            k[1][static_cast<std::size_t>(i)] = "warrior_type" + std::to_string(i);
+        }
+        return k;
+    }();
+    if (index >= 0 && index < GameManager::kSlots) return keys[monster ? 0 : 1][static_cast<std::size_t>(index)];
+    // Out-of-board slots are not expected; they still name a key of their own.
+    static std::string other;
+    other = (monster ? "monster_type" : "warrior_type") + std::to_string(index);
+    return other;
+}
+
+}  // namespace
+
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::awake() {
+    if (instance != nullptr && instance != this) {
+        engine().destroy(object());
+    } else {
+        instance = this;
+        object().survives_loads = true;
+    }
+    onstartfirsttime();
+}
+
+void GameManager::update() {
+    if (instance != this) return;
+    platform::Input& in = engine().input();
+    if (in.key_down('U')) {
+        setcoin(5000);
+        reload_active_scene();
+    }
+    if (in.key_down('R')) resetall();
+    if (in.key_down('M')) {
+        set_count_active_warrior(get_count_active_warrior() + 1);
+        engine().log().info(std::to_string(get_count_active_warrior()));
+        reload_active_scene();
+    }
+    if (in.key_down('N')) {
+        setLevel(getlevel() + 1);
+        reload_active_scene();
+    }
+}
+
+void GameManager::reload_active_scene() { engine().load_scene(engine().active_scene_index()); }
+
+int GameManager::getlevel() const { return engine().prefs().get_int("level_general"); }
+void GameManager::setLevel(int lv) { engine().prefs().set_int("level_general", lv); }
+int GameManager::getcoin() const { return engine().prefs().get_int("coin"); }
+void GameManager::setcoin(int nbr) { engine().prefs().set_int("coin", nbr); }
+int GameManager::get_actual_coin_monster() const { return engine().prefs().get_int("coin_monster"); }
+void GameManager::set_actual_coin_monster(int nbr) { engine().prefs().set_int("coin_monster", nbr); }
+int GameManager::get_actual_coin_warrior() const { return engine().prefs().get_int("coin_warrior"); }
+void GameManager::set_actual_coin_warrior(int nbr) { engine().prefs().set_int("coin_warrior", nbr); }
+int GameManager::get_count_active_monster() const { return engine().prefs().get_int("count_monster"); }
+void GameManager::set_count_active_monster(int nbr) { engine().prefs().set_int("count_monster", nbr); }
+int GameManager::get_count_active_warrior() const { return engine().prefs().get_int("count_warrior"); }
+void GameManager::set_count_active_warrior(int nbr) { engine().prefs().set_int("count_warrior", nbr); }
+int GameManager::get_sound() const { return engine().prefs().get_int("sound"); }
+void GameManager::set_sound(int sd) { engine().prefs().set_int("sound", sd); }
+int GameManager::get_vibration() const { return engine().prefs().get_int("vibration"); }
+void GameManager::set_vibration(int vb) { engine().prefs().set_int("vibration", vb); }
+std::string GameManager::get_name_from_server() const { return engine().prefs().get_string("name_server"); }
+void GameManager::set_name_from_server(const std::string& name) { engine().prefs().set_string("name_server", name); }
+std::string GameManager::get_ID_from_server() const { return engine().prefs().get_string("ID_server"); }
+void GameManager::set_ID_from_server(const std::string& id) { engine().prefs().set_string("ID_server", id); }
+
+int GameManager::get_save_monster(int index) const { return engine().prefs().get_int(slot_key(true, index)); }
+void GameManager::set_save_monster(int index, int type) { engine().prefs().set_int(slot_key(true, index), type); }
+int GameManager::get_save_warrior(int index) const { return engine().prefs().get_int(slot_key(false, index)); }
+void GameManager::set_save_warrior(int index, int type) { engine().prefs().set_int(slot_key(false, index), type); }
+
+void GameManager::save_monster_details() {
+    for (int i = 0; i < kSlots; ++i) set_save_monster(i, 0);
+}
+
+void GameManager::save_warrior_details() {
+    for (int i = 0; i < kSlots; ++i) set_save_warrior(i, 0);
+}
+
+void GameManager::onstartfirsttime() {
+    platform::Prefs& p = engine().prefs();
+    if (p.has_key(kFirstTime)) return;
+    p.set_int("level_general", 0);
+    p.set_int(kFirstTime, 0);
+    p.set_int("coin", 0);
+    p.set_int("count_warrior", 1);
+    p.set_int("count_monster", 1);
+    p.set_int("coin_warrior", 4);
+    p.set_int("coin_monster", 4);
+    p.set_int("sound", 1);
+    p.set_int("vibration", 1);
+    p.set_string("name_server", "none");
+    p.set_string("ID_server", "none");
+    save_monster_details();
+    save_warrior_details();
+    set_save_monster(2, 1);
+    set_save_warrior(12, 1);
+}
+
+void GameManager::resetall() {
+    engine().prefs().delete_key(kFirstTime);
+    reload_active_scene();
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+// The player's profile: the only reader and writer of the preference store.
+// Holds no copy of any value: every getter reads the store and every setter
+// writes it at once. A process-wide singleton that survives scene loads; a later
+// copy destroys itself but still runs the first-run check (the reset relies on it).
+#include <string>
+
+#include "platform/scene.hpp"
+
+namespace game {
+
+class GameManager : public platform::Behaviour {
+public:
+    static GameManager* instance;  // the surviving manager; null until the first is created
+
+    ~GameManager() override;
+    void awake() override;
+    void update() override;  // developer keys U, R, M, N
+
+    int getlevel() const;
+    void setLevel(int lv);
+    int getcoin() const;
+    void setcoin(int nbr);
+    int get_actual_coin_monster() const;
+    void set_actual_coin_monster(int nbr);
+    int get_actual_coin_warrior() const;
+    void set_actual_coin_warrior(int nbr);
+    int get_count_active_monster() const;
+    void set_count_active_monster(int nbr);
+    int get_count_active_warrior() const;
+    void set_count_active_warrior(int nbr);
+    int get_sound() const;
+    void set_sound(int sd);
+    int get_vibration() const;
+    void set_vibration(int vb);
+    std::string get_name_from_server() const;
+    void set_name_from_server(const std::string& name);
+    std::string get_ID_from_server() const;
+    void set_ID_from_server(const std::string& id);
+
+    int get_save_monster(int index) const;
+    void set_save_monster(int index, int type);
+    int get_save_warrior(int index) const;
+    void set_save_warrior(int index, int type);
+    void save_monster_details();  // all fifteen melee slots to 0
+    void save_warrior_details();  // all fifteen ranged slots to 0
+
+    void onstartfirsttime();
+    void resetall();
+
+    static constexpr int kSlots = 15;  // board cells, slots 0..14
+
+private:
+    void reload_active_scene();
+};
+
+}  // namespace game

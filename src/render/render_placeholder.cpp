@@ -1,2 +1,0 @@
-// The window front end lands here.
-namespace render {}

@@ -1,0 +1,115 @@
+#include "scenes/level_screen.hpp"
+
+#include "scenes/ui_builder.hpp"
+
+namespace scenes {
+
+using platform::Object;
+using platform::Rect;
+
+namespace {
+
+// A hidden full-screen panel with a dimmed backdrop and a centred card.
+Object& modal(platform::Engine& e, Object* parent, std::string name, Rect card, const char* heading) {
+    Object& p = ui_box(e, parent, std::move(name), {0, 0, 1080, 1920}, palette::shade);
+    Object& body = ui_box(e, &p, p.name() + "_body", card, palette::panel, 48);
+    ui_label(e, &body, p.name() + "_heading", {0, 30, card.w, 100}, heading, 70, palette::gold);
+    p.set_active(false);
+    return p;
+}
+
+}  // namespace
+
+LevelScreen build_level_screen(platform::Engine& e, const GameData&) {
+    Object& manager = e.create("UiManager");
+    auto& ui = manager.add<game::UiManager>();
+    LevelScreen s;
+    s.ui = &ui;
+
+    Object& root = ui_box(e, nullptr, "screen", {0, 0, 1080, 1920});
+    s.root = &root;
+
+    // ---- in-level screen
+    Object& ingame = ui_box(e, &root, "ingame", {0, 0, 1080, 1920});
+    ui.ingame = &ingame;
+
+    Object& top = ui_box(e, &ingame, "top_bar", {0, 0, 1080, 210}, palette::bar_back);
+    Object& coins = ui_box(e, &top, "coin_box", {30, 60, 330, 100}, palette::panel, 50);
+    ui_box(e, &coins, "coin_icon", {14, 14, 72, 72}, palette::gold, 36);
+    ui.txt_mmoney = &ui_label(e, &coins, "txt_mmoney", {96, 0, 220, 100}, "0", 56, palette::gold);
+    ui.level_nbr_txt = &ui_label(e, &top, "level_nbr_txt", {340, 50, 400, 120}, "LEVEL", 76, palette::white);
+    ui.btn_setting = &ui_button(e, &top, "btn_setting", {930, 60, 110, 100}, palette::neutral, "\xE2\x9A\x99", 64);
+
+    // Board-phase controls along the bottom.
+    Object& control = ui_box(e, &ingame, "game_control", {0, 1640, 1080, 280});
+    ui.game_control = &control;
+    auto buy = [&](const char* coin_name, const char* ads_name, const char* price_name, float x,
+                   platform::Color c, const char* kind, platform::Text*& price, Object*& coin_btn,
+                   Object*& ads_btn) {
+        Object& coin = ui_button(e, &control, coin_name, {x, 40, 300, 200}, c);
+        ui_label(e, &coin, std::string(coin_name) + "kind", {0, 18, 300, 70}, kind, 46, palette::white);
+        Object& price_row = ui_box(e, &coin, std::string(coin_name) + "price", {40, 100, 220, 80}, palette::bar_back, 40);
+        ui_box(e, &price_row, std::string(coin_name) + "coin", {12, 12, 56, 56}, palette::gold, 28);
+        price = &ui_label(e, &price_row, price_name, {70, 0, 150, 80}, "4", 48, palette::gold);
+        Object& ads = ui_button(e, &control, ads_name, {x, 40, 300, 200}, palette::video);
+        ui_label(e, &ads, std::string(ads_name) + "kind", {0, 18, 300, 70}, kind, 46, palette::white);
+        ui_label(e, &ads, std::string(ads_name) + "play", {0, 100, 300, 80}, "\xE2\x96\xB6 FREE", 46, palette::white);
+        ads.set_active(false);
+        coin_btn = &coin;
+        ads_btn = &ads;
+    };
+    buy("btn_monster_", "btn_monster_ads", "txt_coin_monster", 30, palette::melee, "MELEE", ui.txt_coin_monster,
+        ui.btn_monster_, ui.btn_monster_ads);
+    buy("btn_warrior_", "btn_warrior_ads", "txt_coin_warrior", 750, palette::archer, "ARCHER", ui.txt_coin_warrior,
+        ui.btn_warrior_, ui.btn_warrior_ads);
+    ui_button(e, &control, "btn_fight", {360, 40, 360, 200}, palette::fight, "FIGHT", 80);
+
+    ui.btn_cadre = &ui_button(e, &ingame, "btn_cadre", {30, 240, 200, 110}, palette::neutral, "CARDS", 44);
+    ui.btn_retr = &ui_button(e, &ingame, "btn_retr", {850, 240, 200, 110}, palette::neutral, "RETRY", 44);
+    ui.btn_retr->set_active(false);
+
+    // The board grid's drawing lives with the board; the screen only switches it.
+    ui.msg_reward_video = &ui_box(e, &root, "msg_reward_video", {140, 1420, 800, 140}, palette::panel, 40);
+    ui_label(e, ui.msg_reward_video, "msg_reward_video_text", {0, 0, 800, 140}, "No video available, try again later",
+             40, palette::white);
+    ui.msg_reward_video->set_active(false);
+
+    // ---- panels
+    ui.card_panel = &modal(e, &root, "card_panel", {60, 220, 960, 1480}, "UNITS");
+    Object* card_body = ui.card_panel->child(0);
+    ui_button(e, card_body, "btn_show_monsters", {60, 150, 400, 100}, palette::melee, "MELEE", 48);
+    ui_button(e, card_body, "btn_show_warriors", {500, 150, 400, 100}, palette::archer, "ARCHERS", 48);
+    Object& line_m = ui_box(e, card_body, "line_monster", {60, 256, 400, 12}, palette::gold, 6);
+    Object& line_w = ui_box(e, card_body, "line_warrior", {500, 256, 400, 12}, palette::gold, 6);
+    ui.line_monster = line_m.get<platform::Image>();
+    ui.line_warrior = line_w.get<platform::Image>();
+    ui.line_warrior->enabled = false;
+    ui.scroll_monster = &ui_box(e, card_body, "scroll_monster", {40, 300, 880, 1020});
+    ui.scroll_warrior = &ui_box(e, card_body, "scroll_warrior", {40, 300, 880, 1020});
+    ui.scroll_warrior->set_active(false);
+    ui_button(e, card_body, "btn_close_card_panel", {330, 1340, 300, 110}, palette::neutral, "CLOSE", 48);
+
+    ui.new_character_monster_panel = &modal(e, &root, "new_character_monster_panel", {90, 460, 900, 1000}, "NEW UNIT!");
+    ui_button(e, ui.new_character_monster_panel->child(0), "btn_close_new_character_monster_panel",
+              {300, 840, 300, 110}, palette::fight, "OK", 56);
+    ui.new_character_warrior_panel = &modal(e, &root, "new_character_warrior_panel", {90, 460, 900, 1000}, "NEW UNIT!");
+    ui_button(e, ui.new_character_warrior_panel->child(0), "btn_close_new_character_warrior_panel",
+              {300, 840, 300, 110}, palette::fight, "OK", 56);
+
+    ui.setting_panel = &modal(e, &root, "setting_panel", {140, 520, 800, 880}, "SETTINGS");
+
+    ui.winpanel = &modal(e, &root, "winpanel", {60, 300, 960, 1300}, "VICTORY!");
+    ui.txt_earning_win = &ui_label(e, ui.winpanel->child(0), "txt_earning_win", {0, 150, 960, 110}, "+0M", 80,
+                                   palette::gold);
+    ui.lose_panel = &modal(e, &root, "lose_panel", {90, 500, 900, 900}, "DEFEAT");
+    ui.txt_earning_lose = &ui_label(e, ui.lose_panel->child(0), "txt_earning_lose", {0, 160, 900, 110}, "+0M", 80,
+                                    palette::gold);
+
+    ui.LoadingObj = &ui_box(e, &root, "LoadingObj", {0, 0, 1080, 1920}, palette::night);
+    ui_label(e, ui.LoadingObj, "loading_text", {0, 880, 1080, 120}, "Loading...", 64, palette::soft_white);
+    ui.LoadingObj->set_active(false);
+
+    return s;
+}
+
+}  // namespace scenes

@@ -1,0 +1,60 @@
+#include "ui/UiManager.hpp"
+
+#include "board/GameController.hpp"
+#include "platform/engine.hpp"
+#include "platform/haptics.hpp"
+#include "profile/GameManager.hpp"
+
+namespace game {
+
+UiManager* UiManager::instance = nullptr;
+
+UiManager::~UiManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void UiManager::awake() { instance = this; }
+
+void UiManager::start() {
+    gamecontroller_script = engine().find_component<GameController>();
+    level_nbr_txt->text = "LEVEL" + std::to_string(GameManager::instance->getlevel() + 1);
+    manage_coins_start();
+}
+
+void UiManager::manage_coins_start() {
+    GameManager& gm = *GameManager::instance;
+    txt_mmoney->text = std::to_string(gm.getcoin());
+    if (gm.getcoin() < gm.get_actual_coin_monster()) {
+        btn_monster_ads->set_active(true);
+        btn_monster_->set_active(false);
+    } else {
+        txt_coin_monster->text = std::to_string(gm.get_actual_coin_monster());
+    }
+    if (gm.getcoin() < gm.get_actual_coin_warrior()) {
+        btn_warrior_ads->set_active(true);
+        btn_warrior_->set_active(false);
+    } else {
+        txt_coin_warrior->text = std::to_string(gm.get_actual_coin_warrior());
+    }
+}
+
+void UiManager::calcul_total_coin_in_level(int nbr) { total_coin_in_level += nbr; }
+
+void UiManager::increase_money(int nbr) {
+    GameManager& gm = *GameManager::instance;
+    gm.setcoin(gm.getcoin() + nbr);
+    txt_mmoney->text = std::to_string(gm.getcoin());
+}
+
+void UiManager::_vibrate() {
+    if (GameManager::instance->get_vibration() != 1) return;
+    platform::HapticRequest r;
+    r.kind = platform::HapticKind::heavy_impact;
+    r.fallback_to_vibration = true;
+    r.rumble_gamepad = true;
+    r.timed_object = nullptr;
+    r.controller_id = -1;
+    engine().haptics().pulse(r);
+}
+
+}  // namespace game
