@@ -1,1 +1,46 @@
-int main() { return 0; }
+// merge-battle: the window (default), the headless driver, the simulator.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/driver.hpp"
+#include "app/options.hpp"
+#include "render/window.hpp"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::parse_options(args, error);
+    if (!options) {
+        std::cerr << error << '\n';
+        return 2;
+    }
+    if (options->mode == app::Mode::help) {
+        std::cout << app::usage_text();
+        return 0;
+    }
+    if (options->mode == app::Mode::sim) {
+        std::cerr << "merge-battle: sim is not available yet; use --headless with a script\n";
+        return 2;
+    }
+
+    options->session.echo_log = options->mode == app::Mode::window;
+    scenes::Session session(options->session);
+    if (!session.init(error)) {
+        std::cerr << "merge-battle: " << error << '\n';
+        return 2;
+    }
+
+    if (options->mode == app::Mode::window) return render::run_window(session, options->window);
+
+    session.boot();
+    app::Driver driver(session, std::cout);
+    if (options->script.empty()) return driver.run(std::cin);
+    std::ifstream script(options->script);
+    if (!script) {
+        std::cerr << "merge-battle: cannot read the script " << options->script << '\n';
+        return 2;
+    }
+    return driver.run(script);
+}

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "platform/prefs_sqlite.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace scenes {
@@ -44,6 +45,15 @@ bool Session::init(std::string& error) {
             return false;
         }
     }
+    if (!prefs_ && !options_.memory_prefs) {
+        std::string prefs_error;
+        auto store = platform::SqlitePrefs::open(profile_dir_ / "prefs.sqlite3", log_, prefs_error);
+        if (!store) {
+            error = prefs_error;
+            return false;
+        }
+        prefs_ = std::move(store);
+    }
     if (!prefs_) prefs_ = std::make_unique<platform::MemoryPrefs>();
     return true;
 }
@@ -57,6 +67,10 @@ void Session::boot() {
     s.audio = audio_.get();
     s.links = links_.get();
     s.ads = ads_.get();
+    if (!http_) http_ = std::make_unique<platform::CurlHttp>();
+    s.http = http_.get();
+    files_ = std::make_unique<platform::Files>(profile_dir_);
+    s.files = files_.get();
     engine_ = std::make_unique<platform::Engine>(s, scene_list(data_), options_.fps);
     engine_->load_scene_now(kSplashScene);
 }

@@ -16,8 +16,8 @@ void build_splash_scene(platform::Engine& e, const GameData& data) {
     build_music(e);
 
     Object& screen = ui_box(e, nullptr, "splash_screen", {0, 0, 1080, 1920}, palette::night);
-    ui_label(e, &screen, "title", {0, 560, 1080, 160}, "MERGE", 150, palette::gold);
-    ui_label(e, &screen, "subtitle", {0, 720, 1080, 150}, "BATTLE", 150, palette::white);
+    ui_label(e, &screen, "splash_title", {0, 560, 1080, 160}, "MERGE", 150, palette::gold);
+    ui_label(e, &screen, "splash_subtitle", {0, 720, 1080, 150}, "BATTLE", 150, palette::white);
     ui_label(e, &screen, "tagline", {0, 890, 1080, 60}, "merge your army, win the field", 40, palette::soft_white);
 
     // The bar: its child 0 is the image whose fill the loader animates.

@@ -1,0 +1,233 @@
+#include "app/driver_state.hpp"
+
+#include <algorithm>
+
+#include "battle/Enemies.hpp"
+#include "battle/ManageLevel.hpp"
+#include "battle/Monster.hpp"
+#include "battle/Players.hpp"
+#include "battle/Warrior.hpp"
+#include "board/Cadre.hpp"
+#include "board/GameController.hpp"
+#include "platform/ads.hpp"
+#include "platform/audio.hpp"
+#include "platform/haptics.hpp"
+#include "platform/links.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/ui.hpp"
+#include "ui/UiManager.hpp"
+
+namespace app {
+
+using nlohmann::ordered_json;
+using platform::Engine;
+using platform::Object;
+
+const std::vector<const char*>& named_ui_objects() {
+    static const std::vector<const char*> names = {
+        // the screen controller's objects
+        "new_character_monster_panel", "new_character_warrior_panel", "card_panel", "ingame", "winpanel",
+        "lose_panel", "game_control", "btn_retr", "btn_cadre", "btn_setting", "setting_panel", "btn_warrior_ads",
+        "btn_warrior_", "btn_monster_ads", "btn_monster_", "LoadingObj", "scroll_monster", "scroll_warrior",
+        "msg_reward_video",
+        // screen labels
+        "level_nbr_txt", "txt_mmoney", "txt_coin_monster", "txt_coin_warrior", "txt_earning_lose", "txt_earning_win",
+        // controls of the screen
+        "btn_fight", "btn_next", "btn_close_card_panel", "btn_show_monsters", "btn_show_warriors",
+        "btn_close_new_character_monster_panel", "btn_close_new_character_warrior_panel",
+        // settings, reward spin, splash, promotion
+        "btn_snd", "btn_vibra", "btn_close", "button_Claim", "no_thanks_btn", "coins", "coin_text", "Bar",
+        "privacyPolicy", "MoreGames", "promo_panel", "btn_promo", "btn_open_link", "title"};
+    return names;
+}
+
+const std::vector<const char*>& named_labels() {
+    static const std::vector<const char*> names = {"level_nbr_txt",    "txt_mmoney",      "txt_coin_monster",
+                                                   "txt_coin_warrior", "txt_earning_lose", "txt_earning_win",
+                                                   "coin_text",        "title"};
+    return names;
+}
+
+const std::vector<const char*>& named_controls() {
+    static const std::vector<const char*> names = {
+        "btn_fight", "btn_retr", "btn_next", "btn_cadre", "btn_close_card_panel", "btn_setting", "btn_show_monsters",
+        "btn_show_warriors", "btn_monster_", "btn_monster_ads", "btn_warrior_", "btn_warrior_ads",
+        "btn_close_new_character_monster_panel", "btn_close_new_character_warrior_panel", "btn_snd", "btn_vibra",
+        "btn_close", "button_Claim", "no_thanks_btn", "coins", "privacyPolicy", "MoreGames", "btn_promo",
+        "btn_open_link"};
+    return names;
+}
+
+namespace {
+
+ordered_json profile_json(const platform::Prefs& prefs) {
+    ordered_json p = ordered_json::object();
+    for (const auto& [key, value] : prefs.all()) {
+        if (const int* i = std::get_if<int>(&value))
+            p[key] = *i;
+        else
+            p[key] = std::get<std::string>(value);
+    }
+    return p;
+}
+
+ordered_json rect_json(const platform::Rect& r) { return ordered_json::array({r.x, r.y, r.w, r.h}); }
+
+ordered_json vec_json(const glm::vec3& v) { return ordered_json::array({v.x, v.y, v.z}); }
+
+int slot_of(const game::GameController& gc, const game::Cadre* c) {
+    auto it = std::find(gc.list_cadres.begin(), gc.list_cadres.end(), c);
+    return it == gc.list_cadres.end() ? -1 : static_cast<int>(it - gc.list_cadres.begin());
+}
+
+// The slot of the cell whose level object carries the unit, or -1.
+template <class Unit>
+int slot_of_unit(const game::GameController& gc, const Unit* u) {
+    if (!u) return -1;
+    const platform::Object* holder = u->object().parent();
+    for (std::size_t i = 0; i < gc.list_cadres.size(); ++i) {
+        const game::Cadre& c = *gc.list_cadres[i];
+        if (holder == c.dinosaur_parent || holder == c.warriors_parent) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+template <class Unit>
+ordered_json unit_json(const char* side, const char* kind, int slot, const Unit& u) {
+    ordered_json j;
+    j["side"] = side;
+    j["kind"] = kind;
+    j["slot"] = slot < 0 ? ordered_json(nullptr) : ordered_json(slot);
+    j["level"] = u.level;
+    j["name"] = u.object().name();
+    j["health"] = u.health;
+    j["max_health"] = u.max_health;
+    j["active"] = u.active;
+    j["anim"] = u.current_anim;
+    j["pos"] = vec_json(u.object().position());
+    return j;
+}
+
+// board, free, players, enemies and units, from the board controller and the sides.
+void add_board(ordered_json& s, const game::GameController& gc) {
+    ordered_json board = ordered_json::array();
+    ordered_json units = ordered_json::array();
+    for (std::size_t i = 0; i < gc.list_cadres.size(); ++i) {
+        const game::Cadre& c = *gc.list_cadres[i];
+        ordered_json cell;
+        cell["slot"] = i;
+        cell["kind"] = c.has_din ? "monster" : c.has_warrior ? "warrior" : "none";
+        cell["level"] = c.has_din ? game::to_int(c.monster_type) : c.has_warrior ? game::to_int(c.warrior_type) : 0;
+        board.push_back(cell);
+        for (const platform::Object* o : c.list_dinosaurs)
+            if (o->active_in_hierarchy())
+                if (auto* m = o->get<game::Monster>()) units.push_back(unit_json("player", "monster", static_cast<int>(i), *m));
+        for (const platform::Object* o : c.list_warriors)
+            if (o->active_in_hierarchy())
+                if (auto* w = o->get<game::Warrior>()) units.push_back(unit_json("player", "warrior", static_cast<int>(i), *w));
+    }
+    s["board"] = board;
+    ordered_json free = ordered_json::array();
+    for (const game::Cadre* c : gc.list_empty_cadres) free.push_back(slot_of(gc, c));
+    s["free"] = free;
+    ordered_json players;
+    players["monsters"] = ordered_json::array();
+    players["warriors"] = ordered_json::array();
+    if (const game::Players* p = gc.players_scripts) {
+        for (const game::Monster* m : p->list_active_monsters) players["monsters"].push_back(slot_of_unit(gc, m));
+        for (const game::Warrior* w : p->list_active_warriors) players["warriors"].push_back(slot_of_unit(gc, w));
+    }
+    s["players"] = players;
+    ordered_json enemies;
+    enemies["monsters"] = gc.enemies_script ? gc.enemies_script->list_active_monsters.size() : 0;
+    enemies["warriors"] = gc.enemies_script ? gc.enemies_script->list_active_warriors.size() : 0;
+    s["enemies"] = enemies;
+    if (const platform::Object* level = gc.level_object()) {
+        for (const platform::Object* o : level->children()) {
+            if (!o->active_in_hierarchy()) continue;
+            if (auto* m = o->get<game::Monster>()) units.push_back(unit_json("enemy", "monster", -1, *m));
+            else if (auto* w = o->get<game::Warrior>()) units.push_back(unit_json("enemy", "warrior", -1, *w));
+        }
+    }
+    s["units"] = units;
+}
+
+}  // namespace
+
+ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
+    Engine& e = session.engine();
+    ordered_json s;
+    s["frame"] = e.frame();
+    s["time"] = e.time();
+    s["scene"] = e.active_scene_name();
+    s["profile"] = profile_json(session.prefs());
+
+    auto* gc = e.find_component<game::GameController>();
+    ordered_json flags = ordered_json::object();
+    if (gc) {
+        add_board(s, *gc);
+        flags["game_run"] = gc->game_run;
+        flags["game_start"] = gc->game_start;
+        flags["can_move"] = gc->can_move;
+    }
+    s["flags"] = flags;
+    s["total_coin_in_level"] = game::UiManager::instance ? game::UiManager::instance->total_coin_in_level : 0;
+
+    std::vector<std::string> shown;
+    for (const char* name : named_ui_objects())
+        if (e.find(name)) shown.emplace_back(name);
+    std::sort(shown.begin(), shown.end());
+    s["shown"] = shown;
+
+    ordered_json labels = ordered_json::object();
+    for (const char* name : named_labels()) {
+        if (Object* o = e.find_any(name))
+            if (auto* t = o->get<platform::Text>()) labels[name] = t->text;
+    }
+    s["labels"] = labels;
+
+    s["log"] = session.log().take();
+    s["sounds"] = session.audio().take_played();
+    const auto& pulses = session.haptics().pulses();
+    s["haptics"] = pulses.size() - cursor.pulses;
+    cursor.pulses = pulses.size();
+    s["vibrations"] = session.haptics().vibrations() - cursor.vibrations;
+    cursor.vibrations = session.haptics().vibrations();
+    const auto& opened = session.links().opened();
+    s["urls"] = std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(cursor.urls), opened.end());
+    cursor.urls = opened.size();
+    ordered_json ads;
+    ads["interstitials"] = session.ads().take_interstitials();
+    ads["rewarded_shown"] = session.ads().take_rewarded_shown();
+    s["ads"] = ads;
+
+    ordered_json pictures = ordered_json::object();
+    for (const char* name : {"image_icon", "image_start"}) {
+        pictures[name] = nullptr;
+        if (Object* o = e.find_any(name))
+            if (auto* v = o->get<platform::PictureView>(); v && v->picture)
+                pictures[name] = ordered_json::array({v->picture->width, v->picture->height});
+    }
+    s["pictures"] = pictures;
+
+    ordered_json screen;
+    screen["cells"] = ordered_json::array();
+    if (gc && gc->cam) {
+        for (const game::Cadre* c : gc->list_cadres) {
+            const glm::vec3 p = gc->cam->world_to_screen_point(c->pos ? c->pos->position() : c->object().position());
+            screen["cells"].push_back(ordered_json::array({p.x, p.y}));
+        }
+    }
+    ordered_json controls = ordered_json::object();
+    for (const char* name : named_controls()) {
+        Object* o = e.find(name);
+        if (!o || !o->get<platform::Button>()) continue;
+        if (auto* r = o->get<platform::UiRect>()) controls[name] = rect_json(r->screen_rect());
+    }
+    screen["controls"] = controls;
+    s["screen"] = screen;
+    return s;
+}
+
+}  // namespace app

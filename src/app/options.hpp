@@ -1,0 +1,26 @@
+#pragma once
+// The command line of merge-battle: modes and flags.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/window.hpp"
+#include "scenes/session.hpp"
+
+namespace app {
+
+enum class Mode { window, headless, sim, help };
+
+struct Options {
+    Mode mode = Mode::window;
+    scenes::SessionOptions session;
+    std::string script;  // headless or screenshot script; empty: standard input (headless)
+    render::WindowOptions window;
+};
+
+// Parses argv; nullopt with a one-line message on an unknown flag or a missing or bad value.
+[[nodiscard]] std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+
+[[nodiscard]] const char* usage_text();
+
+}  // namespace app

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.hpp"
+#include "platform/prefs.hpp"
+#include "profile/GameManager.hpp"
+#include "support/session_fixture.hpp"
+
+using game::GameManager;
+using platform::PrefValue;
+
+namespace {
+
+std::map<std::string, PrefValue> first_run_values() {
+    std::map<std::string, PrefValue> v = {
+        {"firsttime_genaral", 0}, {"level_general", 0}, {"coin", 0},     {"count_monster", 1},
+        {"count_warrior", 1},     {"coin_monster", 4},  {"coin_warrior", 4}, {"sound", 1},
+        {"vibration", 1},         {"name_server", std::string("none")},   {"ID_server", std::string("none")}};
+    for (int i = 0; i < 15; ++i) {
+        v["monster_type" + std::to_string(i)] = i == 2 ? 1 : 0;
+        v["warrior_type" + std::to_string(i)] = i == 12 ? 1 : 0;
+    }
+    return v;
+}
+
+struct Profile : testing_support::SessionFixture {};
+
+}  // namespace
+
+TEST_F(Profile, FirstRunWritesExactlyTheDefaults) {
+    start();
+    boot();
+    EXPECT_EQ(prefs().all(), first_run_values());
+}
+
+TEST_F(Profile, LaterStartsWriteNothingOnceTheMarkerExists) {
+    start();
+    prefs().set_int("firsttime_genaral", 0);
+    prefs().set_int("coin", 77);
+    boot();
+    EXPECT_EQ(prefs().all().size(), 2u) << "keys removed by hand stay removed";
+    EXPECT_EQ(GameManager::instance->getcoin(), 77);
+    EXPECT_EQ(GameManager::instance->get_save_monster(5), 0) << "an absent slot reads as no unit";
+}
+
+TEST_F(Profile, LevelSceneCopyDestroysItselfAndTheSingletonSurvives) {
+    start();
+    boot();
+    GameManager* first = GameManager::instance;
+    enter_levels();
+    EXPECT_EQ(GameManager::instance, first);
+    int managers = 0;
+    for (const auto& o : engine().objects()) managers += o->get<GameManager>() != nullptr;
+    EXPECT_EQ(managers, 1);
+}
+
+TEST_F(Profile, ResetRestoresEveryDefaultThroughTheReload) {
+    start();
+    boot();
+    enter_levels();
+    GameManager& gm = *GameManager::instance;
+    gm.setcoin(999);
+    gm.setLevel(6);
+    gm.set_save_monster(2, 0);
+    gm.set_save_warrior(7, 3);
+    gm.set_name_from_server("Other");
+    gm.resetall();
+    EXPECT_FALSE(prefs().has_key("firsttime_genaral")) << "the marker goes at once";
+    step();  // the reload
+    EXPECT_EQ(prefs().all(), first_run_values());
+    EXPECT_EQ(engine().active_scene_name(), "levels");
+}
+
+TEST_F(Profile, DeveloperKeys) {
+    start();
+    boot();
+    enter_levels();
+    GameManager& gm = *GameManager::instance;
+    gm.setcoin(123456);
+    engine().input().queue_key('u');
+    step();
+    EXPECT_EQ(gm.getcoin(), 5000);
+    step();
+    engine().input().queue_key('M');
+    step();
+    EXPECT_EQ(gm.get_count_active_warrior(), 2);
+    EXPECT_EQ(session->log().history().back(), "2");
+    engine().input().queue_key('N');
+    step();
+    EXPECT_EQ(gm.getlevel(), 1);
+    step();
+    EXPECT_EQ(label("level_nbr_txt"), "LEVEL2");
+    engine().input().queue_key('R');
+    step();
+    step();
+    EXPECT_EQ(gm.getlevel(), 0);
+    EXPECT_EQ(gm.getcoin(), 0);
+}
