@@ -14,25 +14,35 @@ int Ads::take_rewarded_shown() {
     return n;
 }
 
-void ScriptedAds::show_rewarded(RewardedDone done) {
-    ++rewarded_shown_;
-    // A video shown while none is available cannot play: it ends not completed.
-    pending_.push_back({std::move(done), available && completes, now_ + delay});
+void RewardedCallbacks::queue(RewardedDone done, bool completed, double due) {
+    pending_.push_back({std::move(done), completed, due, deliveries_});
 }
 
-void ScriptedAds::poll(double now) {
-    now_ = now;
-    // Callbacks may show another video; those wait for a later poll.
+void RewardedCallbacks::deliver(double now, const std::string& advertiser) {
+    ++deliveries_;
+    // Taken out before any is called: callbacks may queue more (they wait).
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (it->due <= now) {
+        if (it->queued < deliveries_ && it->due <= now) {
             due.push_back(std::move(*it));
             it = pending_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& p : due) p.done(p.completed, advertiser);
+    for (auto& p : due)
+        if (p.done) p.done(p.completed, advertiser);
+}
+
+void ScriptedAds::show_rewarded(RewardedDone done) {
+    ++rewarded_shown_;
+    // A video shown while none is available cannot play: it ends not completed.
+    callbacks_.queue(std::move(done), available && completes, now_ + delay);
+}
+
+void ScriptedAds::poll(double now) {
+    now_ = now;
+    callbacks_.deliver(now, advertiser);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The advertising service. A rewarded video's completion callback is always
 // delivered exactly once, on the main thread, in a later frame than the show
 // call; a video that cannot be shown completes as not completed.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,28 @@
 namespace platform {
 
 using RewardedDone = std::function<void(bool completed, const std::string& advertiser)>;
+
+// Rewarded-video callbacks waiting to be delivered. Each is delivered exactly
+// once, by the first deliver() that comes after the one during (or after)
+// which it was queued and whose game time has reached its due time. Callbacks
+// may queue more; those wait for a later deliver().
+class RewardedCallbacks {
+public:
+    void queue(RewardedDone done, bool completed, double due);
+    // One poll of the frame loop: delivers what is due at game time `now`.
+    void deliver(double now, const std::string& advertiser);
+    [[nodiscard]] bool empty() const { return pending_.empty(); }
+
+private:
+    struct Pending {
+        RewardedDone done;
+        bool completed;
+        double due;             // game time
+        std::uint64_t queued;   // deliveries that had run when it was queued
+    };
+    std::vector<Pending> pending_;
+    std::uint64_t deliveries_ = 0;
+};
 
 class Ads {
 public:
@@ -46,12 +69,7 @@ public:
     std::string advertiser = "house";
 
 private:
-    struct Pending {
-        RewardedDone done;
-        bool completed;
-        double due;  // game time; < 0 until the first poll after the show
-    };
-    std::vector<Pending> pending_;
+    RewardedCallbacks callbacks_;
     double now_ = 0;
 };
 

@@ -16,6 +16,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& pending() const { return lines_; }
     // Every line ever written, for tests that look back further than one take().
     [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
+    // Whether info() already copies lines to standard error.
+    [[nodiscard]] bool echoes() const { return echo_; }
 
 private:
     bool echo_;

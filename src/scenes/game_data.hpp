@@ -7,15 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads_house.hpp"
+
 namespace scenes {
 
-struct AdsConfig {
-    std::string advertiser = "house";   // name given to rewarded-video callbacks
-    bool rewarded_available = true;     // whether the house service offers videos
-    double rewarded_seconds = 5.0;      // length of a house rewarded video
-    double interstitial_seconds = 3.0;  // length of a house interstitial
-    int interstitials_per_minute = 2;   // cap; requests beyond it are skipped
-};
+// The house-ad service's settings, read from the "ads" entry.
+using AdsConfig = platform::HouseAdSettings;
 
 struct Config {
     std::string privacy_policy_url;

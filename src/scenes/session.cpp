@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "platform/prefs_sqlite.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace scenes {
@@ -43,6 +44,15 @@ bool Session::init(std::string& error) {
             error = "profile directory " + profile_dir_.string() + " cannot be created: " + ec.message();
             return false;
         }
+    }
+    if (!prefs_ && !options_.memory_prefs) {
+        std::string prefs_error;
+        auto store = platform::SqlitePrefs::open(profile_dir_ / "prefs.sqlite3", log_, prefs_error);
+        if (!store) {
+            error = prefs_error;
+            return false;
+        }
+        prefs_ = std::move(store);
     }
     if (!prefs_) prefs_ = std::make_unique<platform::MemoryPrefs>();
     return true;

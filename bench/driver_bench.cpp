@@ -1,0 +1,39 @@
+// Frames per second of the headless game on an idle level screen: the driver's
+// throughput for tests, bots and the simulator.
+#include <benchmark/benchmark.h>
+
+#include "scenes/session.hpp"
+
+static void BM_IdleLevelFrame(benchmark::State& state) {
+    scenes::Session session(scenes::SessionOptions{.memory_prefs = true});
+    std::string error;
+    if (!session.init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    session.boot();
+    platform::Engine& e = session.engine();
+    while (e.active_scene_name() != "levels") e.step();
+    for (int i = 0; i < 10; ++i) e.step();
+    for (auto _ : state) e.step();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IdleLevelFrame);
+
+static void BM_LoadLevelScene(benchmark::State& state) {
+    scenes::Session session(scenes::SessionOptions{.memory_prefs = true});
+    std::string error;
+    if (!session.init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    session.boot();
+    platform::Engine& e = session.engine();
+    while (e.active_scene_name() != "levels") e.step();
+    e.step();
+    for (auto _ : state) {
+        e.load_scene(e.active_scene_index());
+        e.step();  // the frame in which the load takes effect
+    }
+}
+BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMicrosecond);

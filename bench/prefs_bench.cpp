@@ -1,0 +1,40 @@
+// Saving the board: thirty slot keys, each its own durable setter call.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/prefs_sqlite.hpp"
+
+namespace {
+
+void BM_PrefsSaveBoardThirtySlots(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "mb-prefs-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    platform::Log log;
+    std::string error;
+    auto prefs = platform::SqlitePrefs::open(std::filesystem::path(dir) / "prefs.sqlite3", log, error);
+    if (!prefs) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const char* prefix : {"monster_type", "warrior_type"})
+        for (int slot = 0; slot < 15; ++slot) keys.push_back(prefix + std::to_string(slot));
+    int level = 0;
+    for (auto _ : state) {
+        ++level;  // a changed board every time
+        for (const auto& key : keys) prefs->set_int(key, level % 10);
+    }
+    if (!log.history().empty()) state.SkipWithError(log.history().front().c_str());
+    prefs.reset();
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PrefsSaveBoardThirtySlots)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
