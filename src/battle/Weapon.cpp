@@ -9,6 +9,12 @@
 
 namespace game {
 
+glm::vec3 step_toward(const glm::vec3& from, const glm::vec3& goal, float reach) {
+    const glm::vec3 to_goal = goal - from;
+    const float left = glm::length(to_goal);
+    return left <= reach ? goal : from + to_goal * (reach / left);
+}
+
 void Weapon::start() {
     game_controller_script = engine().find_component<GameController>();
     first_pos = object().position();
@@ -23,12 +29,7 @@ void Weapon::update() {
     if (!is_active) return;
     if (platform::Object* victim = enemy.get()) {
         // Straight toward where the victim stands now, never past it.
-        const glm::vec3 here = object().position();
-        const glm::vec3 goal = victim->position();
-        const glm::vec3 to_goal = goal - here;
-        const float left = glm::length(to_goal);
-        const float reach = kSpeed * engine().delta_time();
-        object().set_position(left <= reach ? goal : here + to_goal * (reach / left));
+        object().set_position(step_toward(object().position(), victim->position(), kSpeed * engine().delta_time()));
     }
     if (!game_controller_script->game_run) {
         // The battle is over: the arrow vanishes where it is.

@@ -13,6 +13,10 @@ namespace game {
 
 class GameController;
 
+// One step from `from` toward `goal` of at most `reach`, never past it; a step
+// that covers the whole distance lands exactly on the goal.
+[[nodiscard]] glm::vec3 step_toward(const glm::vec3& from, const glm::vec3& goal, float reach);
+
 class Weapon : public platform::Behaviour {
 public:
     static constexpr float kSpeed = 35.0f;      // scene units per second

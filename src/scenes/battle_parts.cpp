@@ -1,5 +1,7 @@
 #include "scenes/battle_parts.hpp"
 
+#include <cmath>
+
 #include "battle/CameraRotateCanvas.hpp"
 #include "battle/Weapon.hpp"
 #include "platform/animation.hpp"
@@ -25,6 +27,10 @@ void common_states(platform::Animator& a) {
     a.add_state("die", 0.8, false);
     a.add_state("win", 0.9, true);
 }
+
+// Data times are floats; the animator counts in doubles. Rounded to the
+// microsecond, 0.3 in the data is 0.3 s and fires on the frame that reaches it.
+double seconds(float t) { return std::round(static_cast<double>(t) * 1e6) / 1e6; }
 
 void billboard(Object* canvas) {
     if (canvas) canvas->add<game::CameraRotateCanvas>();
@@ -54,7 +60,7 @@ void add_melee_battle_parts(platform::Engine&, game::Monster& unit, const UnitSt
     unit.agent = &agent;
     auto& anim = o.add<platform::Animator>();
     common_states(anim);
-    anim.add_state("hit", s.time_between_hit, true);
+    anim.add_state("hit", seconds(s.time_between_hit), true);
     anim.play("idle");
     unit.anim = &anim;
     unit.text_pref = coin_text_template();
@@ -66,10 +72,10 @@ void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const Uni
     Object& o = unit.object();
     auto& anim = o.add<platform::Animator>();
     common_states(anim);
-    anim.add_state("hit", s.time_between_hit, true);
+    anim.add_state("hit", seconds(s.time_between_hit), true);
     game::Warrior* w = &unit;
-    anim.add_event("hit", s.arrow_draw, [w] { w->active_arrow(); });
-    anim.add_event("hit", s.arrow_release, [w] { w->fight_arrow(); });
+    anim.add_event("hit", seconds(s.arrow_draw), [w] { w->active_arrow(); });
+    anim.add_event("hit", seconds(s.arrow_release), [w] { w->fight_arrow(); });
     anim.play("idle");
     unit.anim = &anim;
     unit.text_pref = coin_text_template();
