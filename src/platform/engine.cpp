@@ -233,7 +233,8 @@ Object& Engine::instantiate(const Template& tmpl, const glm::vec3& position, con
 }
 
 void Engine::destroy(Object& object, double delay) {
-    object.destroy_pending_ = true;
+    // A delayed destruction leaves the object in play until it is due.
+    if (delay <= 0) object.destroy_pending_ = true;
     const std::int64_t due = delay > 0 ? frame_ + frames_for(delay) : frame_;
     destroy_queue_.push_back({object.ref(), due});
 }
