@@ -173,7 +173,9 @@ void Renderer::draw_ad(const platform::HouseAdView& ad) {
     const bool rewarded = ad.kind == platform::HouseAdView::rewarded;
     painter_.rect({0, 0, 1080, 1920}, {0.05f, 0.06f, 0.12f, 0.97f});
     painter_.rect({60, 70, 130, 64}, kGold, 32);
-    screen_text(platform::Text("AD", 40), {60, 70, 130, 64});
+    platform::Text tag("AD", 40);
+    tag.color = {0.16f, 0.12f, 0.02f, 1};
+    screen_text(tag, {60, 70, 130, 64});
 
     const Color card{0.36f, 0.22f, 0.64f, 1};
     painter_.rect({90, 380, 900, 1000}, card, 64);
