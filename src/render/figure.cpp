@@ -140,7 +140,7 @@ void unit(const Look& look, const glm::mat4& model, std::vector<Part>& opaque, s
     const glm::mat4 arm_l = body * at({0.23f, 0.70f, 0}) * rot_x(p.arm_left);
     for (const glm::mat4* arm : {&arm_r, &arm_l}) {
         b.add(Primitive::cube, *arm, {0, -0.15f, 0}, {0.10f, 0.32f, 0.11f}, c.cloth);
-        b.add(Primitive::sphere, *arm, {0, -0.32f, 0}, {0.11f, 0.11f, 0.11f}, c.skin);
+        b.add(Primitive::gem, *arm, {0, -0.32f, 0}, {0.11f, 0.11f, 0.11f}, c.skin);
     }
     if (!archer) {
         const float blade = 0.22f + 0.035f * static_cast<float>(lv);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <map>
 
 namespace render {
 
@@ -55,7 +54,7 @@ void cylinder(std::vector<Vertex>& v, float top_radius) {
     }
 }
 
-void sphere(std::vector<Vertex>& v) {
+void sphere(std::vector<Vertex>& v, bool subdivide) {
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
     std::vector<glm::vec3> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
                                 {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
@@ -68,6 +67,10 @@ void sphere(std::vector<Vertex>& v) {
     auto mid = [&](glm::vec3 a, glm::vec3 b) { return glm::normalize(a + b) * 0.5f; };
     for (const auto& f : faces) {
         const glm::vec3 a = p[f[0]], b = p[f[1]], c = p[f[2]];
+        if (!subdivide) {
+            tri(v, a, b, c);
+            continue;
+        }
         const glm::vec3 ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
         tri(v, a, ab, ca);
         tri(v, b, bc, ab);
@@ -96,7 +99,8 @@ std::vector<Vertex> build_primitive(Primitive p) {
     switch (p) {
         case Primitive::cube: cube(v); break;
         case Primitive::cylinder: cylinder(v, 0.5f); break;
-        case Primitive::sphere: sphere(v); break;
+        case Primitive::sphere: sphere(v, true); break;
+        case Primitive::gem: sphere(v, false); break;
         case Primitive::cone: cylinder(v, 0.0f); break;
         case Primitive::quad: quad(v, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}); break;
         case Primitive::ring: flat_ring(v, 0.8f); break;
@@ -106,34 +110,8 @@ std::vector<Vertex> build_primitive(Primitive p) {
     return v;
 }
 
-MeshLibrary::~MeshLibrary() {
-    if (vbo_) gl::DeleteBuffers(1, &vbo_);
-    if (vao_) gl::DeleteVertexArrays(1, &vao_);
-}
-
-void MeshLibrary::upload() {
-    std::vector<Vertex> all;
-    for (int i = 0; i < static_cast<int>(Primitive::count); ++i) {
-        auto v = build_primitive(static_cast<Primitive>(i));
-        ranges_[i] = {static_cast<GLint>(all.size()), static_cast<GLsizei>(v.size())};
-        all.insert(all.end(), v.begin(), v.end());
-    }
-    gl::GenVertexArrays(1, &vao_);
-    gl::BindVertexArray(vao_);
-    gl::GenBuffers(1, &vbo_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Vertex)), all.data(), GL_STATIC_DRAW);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                            reinterpret_cast<void*>(offsetof(Vertex, normal)));
-    gl::BindVertexArray(0);
-}
-
-void MeshLibrary::draw(Primitive p) const {
-    const Range& r = ranges_[static_cast<int>(p)];
-    gl::DrawArrays(GL_TRIANGLES, r.first, r.count);
+MeshLibrary::MeshLibrary() {
+    for (int i = 0; i < static_cast<int>(Primitive::count); ++i) meshes_[i] = build_primitive(static_cast<Primitive>(i));
 }
 
 }  // namespace render

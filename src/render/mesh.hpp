@@ -6,7 +6,6 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "render/gl.hpp"
 
 namespace render {
 
@@ -14,6 +13,7 @@ enum class Primitive {
     cube,      // -0.5..0.5 on every axis
     cylinder,  // 8 sides, radius 0.5, y -0.5..0.5
     sphere,    // icosphere, radius 0.5
+    gem,       // icosahedron, radius 0.5 (small round things: hands)
     cone,      // 8 sides, base radius 0.5 at y -0.5, tip at y 0.5
     quad,      // y = 0, -0.5..0.5 in x and z, facing +y
     ring,      // y = 0, flat annulus of radius 0.8..1.0, facing +y
@@ -29,25 +29,16 @@ struct Vertex {
 // The triangles of one primitive (three vertices each), for tests and the buffer.
 [[nodiscard]] std::vector<Vertex> build_primitive(Primitive p);
 
+// Every primitive's triangles, built once.
 class MeshLibrary {
 public:
-    MeshLibrary() = default;
-    ~MeshLibrary();
-    MeshLibrary(const MeshLibrary&) = delete;
-    MeshLibrary& operator=(const MeshLibrary&) = delete;
-
-    // Uploads every primitive; attribute 0 is the position, 1 the normal.
-    void upload();
-    void bind() const { gl::BindVertexArray(vao_); }
-    void draw(Primitive p) const;
+    MeshLibrary();
+    [[nodiscard]] const std::vector<Vertex>& operator[](Primitive p) const {
+        return meshes_[static_cast<int>(p)];
+    }
 
 private:
-    struct Range {
-        GLint first = 0;
-        GLsizei count = 0;
-    };
-    GLuint vao_ = 0, vbo_ = 0;
-    Range ranges_[static_cast<int>(Primitive::count)];
+    std::vector<Vertex> meshes_[static_cast<int>(Primitive::count)];
 };
 
 }  // namespace render

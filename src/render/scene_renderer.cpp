@@ -11,50 +11,69 @@ namespace {
 const char* kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
-uniform mat4 u_model;
+in vec4 a_color;
+in float a_shading;
 uniform mat4 u_view_proj;
 out vec3 v_normal;
 out vec3 v_world;
+out vec4 v_color;
+out float v_shading;
 void main() {
-    vec4 w = u_model * vec4(a_position, 1.0);
-    v_world = w.xyz;
-    v_normal = mat3(transpose(inverse(u_model))) * a_normal;
-    gl_Position = u_view_proj * w;
+    v_world = a_position;
+    v_normal = a_normal;
+    v_color = a_color;
+    v_shading = a_shading;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
 }
 )";
 
 const char* kFragment = R"(
 in vec3 v_normal;
 in vec3 v_world;
-uniform vec4 u_color;
-uniform float u_unlit;
-uniform float u_checker;
+in vec4 v_color;
+in float v_shading;
 out vec4 frag;
 void main() {
     vec3 n = normalize(v_normal);
     vec3 sun = normalize(vec3(-0.35, 0.85, 0.40));
     float diffuse = max(dot(n, sun), 0.0);
     vec3 ambient = mix(vec3(0.42, 0.36, 0.34), vec3(0.70, 0.78, 0.95), n.y * 0.5 + 0.5);
-    vec3 c = u_color.rgb;
-    if (u_checker > 0.5) {
+    vec3 c = v_color.rgb;
+    if (v_shading > 1.5) {
         vec2 tile = floor(v_world.xz * 0.5);
         c *= 0.95 + 0.05 * mod(tile.x + tile.y, 2.0);
     }
     vec3 lit = c * (ambient * 0.55 + diffuse * vec3(0.78, 0.74, 0.68));
-    frag = vec4(mix(lit, c, u_unlit), u_color.a);
+    frag = vec4(v_shading > 0.5 && v_shading < 1.5 ? c : lit, v_color.a);
 }
 )";
 
 }  // namespace
 
+SceneRenderer::~SceneRenderer() {
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+}
+
 bool SceneRenderer::init(std::string& error) {
-    if (!program_.build(kVertex, kFragment, {{0, "a_position"}, {1, "a_normal"}}, error)) return false;
-    u_model_ = program_.uniform("u_model");
+    if (!program_.build(kVertex, kFragment, {{0, "a_position"}, {1, "a_normal"}, {2, "a_color"}, {3, "a_shading"}},
+                        error))
+        return false;
     u_view_proj_ = program_.uniform("u_view_proj");
-    u_color_ = program_.uniform("u_color");
-    u_unlit_ = program_.uniform("u_unlit");
-    u_checker_ = program_.uniform("u_checker");
-    meshes_.upload();
+    gl::GenVertexArrays(1, &vao_);
+    gl::BindVertexArray(vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, shading)));
+    gl::BindVertexArray(0);
     return true;
 }
 
@@ -87,35 +106,50 @@ void SceneRenderer::collect(const platform::Engine& engine) {
     }
 }
 
-void SceneRenderer::draw_parts(const Part* first, const Part* last) {
-    for (const Part* it = first; it != last; ++it) {
-        const Part& p = *it;
-        set_uniform(u_model_, p.model);
-        set_uniform(u_color_, p.color);
-        set_uniform(u_unlit_, p.unlit ? 1.0f : 0.0f);
-        meshes_.draw(p.primitive);
+void SceneRenderer::append(const Part* first, const Part* last, float shading) {
+    for (const Part* p = first; p != last; ++p) {
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(p->model)));
+        const float s = p->unlit ? 1.0f : shading;
+        for (const Vertex& v : meshes_[p->primitive]) {
+            batch_.push_back({glm::vec3(p->model * glm::vec4(v.position, 1.0f)), glm::normalize(normal * v.normal),
+                              p->color, s});
+        }
     }
 }
 
 void SceneRenderer::draw(const glm::mat4& view_proj) {
+    batch_.clear();
+    append(opaque_.data(), opaque_.data() + ground_parts_, 2.0f);
+    append(opaque_.data() + ground_parts_, opaque_.data() + opaque_.size(), 0.0f);
+    const auto opaque_count = static_cast<GLsizei>(batch_.size());
+    append(translucent_.data(), translucent_.data() + translucent_.size(), 0.0f);
+    const auto translucent_count = static_cast<GLsizei>(batch_.size()) - opaque_count;
+    if (batch_.empty()) return;
+
     program_.use();
-    meshes_.bind();
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto bytes = static_cast<GLsizeiptr>(batch_.size() * sizeof(GpuVertex));
+    if (batch_.size() > capacity_) {
+        capacity_ = batch_.size() + batch_.size() / 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(GpuVertex)), nullptr,
+                       GL_DYNAMIC_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch_.data());
     set_uniform(u_view_proj_, view_proj);
+
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::Disable(GL_BLEND);
-    set_uniform(u_checker_, 1.0f);
-    draw_parts(opaque_.data(), opaque_.data() + ground_parts_);
-    set_uniform(u_checker_, 0.0f);
-    draw_parts(opaque_.data() + ground_parts_, opaque_.data() + opaque_.size());
+    gl::DrawArrays(GL_TRIANGLES, 0, opaque_count);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    draw_parts(translucent_.data(), translucent_.data() + translucent_.size());
+    if (translucent_count > 0) gl::DrawArrays(GL_TRIANGLES, opaque_count, translucent_count);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
     gl::BindVertexArray(0);

@@ -3,11 +3,17 @@
 // scenes, seen through the main camera, lit by one sun and a sky/ground
 // ambient, flat shaded. Opaque parts first, then translucent ones (glows,
 // shadows, particles) without depth writes.
+//
+// Parts are transformed on the CPU into one vertex buffer and drawn with two
+// draw calls: a software renderer shades vertices on the calling thread and
+// pays for every draw call, so a battle of hundreds of parts must not cost
+// hundreds of calls.
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/engine.hpp"
 #include "render/figure.hpp"
+#include "render/gl.hpp"
 #include "render/mesh.hpp"
 #include "render/shader.hpp"
 
@@ -34,15 +40,26 @@ public:
     [[nodiscard]] const std::vector<Part>& translucent() const { return translucent_; }
     [[nodiscard]] const std::vector<Badge>& badges() const { return badges_; }
 
+    ~SceneRenderer();
+
 private:
-    void draw_parts(const Part* first, const Part* last);
+    struct GpuVertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec4 color;
+        float shading;  // 0 lit, 1 unlit, 2 lit with the ground's tiles
+    };
+    void append(const Part* first, const Part* last, float shading);
 
     MeshLibrary meshes_;
     Program program_;
-    GLint u_model_ = -1, u_view_proj_ = -1, u_color_ = -1, u_unlit_ = -1, u_checker_ = -1;
+    GLint u_view_proj_ = -1;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::size_t capacity_ = 0;  // vertices the buffer holds
+    std::vector<GpuVertex> batch_;
     std::vector<Part> opaque_, translucent_;
     std::vector<Badge> badges_;
-    std::size_t ground_parts_ = 0;  // leading opaque parts that are ground (checkered)
+    std::size_t ground_parts_ = 0;  // leading opaque parts that are ground (tiled)
 };
 
 }  // namespace render
