@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/ads.hpp"
+#include "platform/http.hpp"
 #include "platform/log.hpp"
 
 namespace platform {
@@ -37,6 +38,7 @@ void Engine::step() {
     ++frame_;
     input_.sample();
     if (services_.ads) services_.ads->poll(time());
+    if (services_.http) services_.http->poll();
     update_behaviours();
     resume_routines();
     step_steppers(Stepper::Phase::animation);

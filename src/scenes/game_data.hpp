@@ -7,15 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads_house.hpp"
+#include "scenes/unit_data.hpp"
+
 namespace scenes {
 
-struct AdsConfig {
-    std::string advertiser = "house";   // name given to rewarded-video callbacks
-    bool rewarded_available = true;     // whether the house service offers videos
-    double rewarded_seconds = 5.0;      // length of a house rewarded video
-    double interstitial_seconds = 3.0;  // length of a house interstitial
-    int interstitials_per_minute = 2;   // cap; requests beyond it are skipped
-};
+// The house-ad service's settings, read from the "ads" entry.
+using AdsConfig = platform::HouseAdSettings;
 
 struct Config {
     std::string privacy_policy_url;
@@ -30,6 +28,8 @@ struct GameData {
     Config config;
     nlohmann::json units;   // data/units.json, read by the level scene's builder
     nlohmann::json levels;  // data/levels.json
+    UnitTable unit_table;              // units.json, checked
+    std::vector<LevelDef> level_defs;  // levels.json, checked
 };
 
 // Reads a JSON file; on failure returns nullopt and sets `error` to "FILE: why".

@@ -1,5 +1,6 @@
 #include "scenes/level_screen.hpp"
 
+#include "scenes/promo_panel.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {
@@ -20,7 +21,7 @@ Object& modal(platform::Engine& e, Object* parent, std::string name, Rect card, 
 
 }  // namespace
 
-LevelScreen build_level_screen(platform::Engine& e, const GameData&) {
+LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     Object& manager = e.create("UiManager");
     auto& ui = manager.add<game::UiManager>();
     LevelScreen s;
@@ -97,6 +98,9 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData&) {
               {300, 840, 300, 110}, palette::fight, "OK", 56);
 
     ui.setting_panel = &modal(e, &root, "setting_panel", {140, 520, 800, 880}, "SETTINGS");
+    // More games sits where a player looks for it: in the settings.
+    Object& promo = build_promo_panel(e, root, data.config);
+    build_promo_button(e, *ui.setting_panel->child(0), {150, 560, 500, 110}, promo);
 
     ui.winpanel = &modal(e, &root, "winpanel", {60, 300, 960, 1300}, "VICTORY!");
     ui.txt_earning_win = &ui_label(e, ui.winpanel->child(0), "txt_earning_win", {0, 150, 960, 110}, "+0M", 80,

@@ -67,6 +67,10 @@ void Session::boot() {
     s.audio = audio_.get();
     s.links = links_.get();
     s.ads = ads_.get();
+    if (!http_) http_ = std::make_unique<platform::CurlHttp>();
+    s.http = http_.get();
+    files_ = std::make_unique<platform::Files>(profile_dir_);
+    s.files = files_.get();
     engine_ = std::make_unique<platform::Engine>(s, scene_list(data_), options_.fps);
     engine_->load_scene_now(kSplashScene);
 }

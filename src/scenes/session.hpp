@@ -10,7 +10,9 @@
 #include "platform/ads.hpp"
 #include "platform/audio.hpp"
 #include "platform/engine.hpp"
+#include "platform/files.hpp"
 #include "platform/haptics.hpp"
+#include "platform/http.hpp"
 #include "platform/links.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -47,6 +49,7 @@ public:
     void use_links(std::unique_ptr<platform::Links> links) { links_ = std::move(links); }
     void use_ads(std::unique_ptr<platform::Ads> ads) { ads_ = std::move(ads); }
     void use_prefs(std::unique_ptr<platform::Prefs> prefs) { prefs_ = std::move(prefs); }
+    void use_http(std::unique_ptr<platform::Http> http) { http_ = std::move(http); }
 
     // Creates the engine and builds the splash scene, before frame 1.
     void boot();
@@ -61,6 +64,8 @@ public:
     [[nodiscard]] platform::Haptics& haptics() { return *haptics_; }
     [[nodiscard]] platform::Links& links() { return *links_; }
     [[nodiscard]] platform::Ads& ads() { return *ads_; }
+    [[nodiscard]] platform::Http& http() { return *http_; }
+    [[nodiscard]] platform::Files& files() { return *files_; }  // rooted at profile_dir()
     // The driver's ad service, when the session runs with it (null otherwise).
     [[nodiscard]] platform::ScriptedAds* scripted_ads() { return dynamic_cast<platform::ScriptedAds*>(ads_.get()); }
 
@@ -75,6 +80,8 @@ private:
     std::unique_ptr<platform::Haptics> haptics_;
     std::unique_ptr<platform::Links> links_;
     std::unique_ptr<platform::Ads> ads_;
+    std::unique_ptr<platform::Http> http_;
+    std::unique_ptr<platform::Files> files_;
     std::unique_ptr<platform::Engine> engine_;
 };
 
