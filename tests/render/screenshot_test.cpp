@@ -23,7 +23,10 @@ bool has_xvfb() { return access("/usr/bin/xvfb-run", X_OK) == 0; }
 ProcessResult screenshot(const TempDir& dir, const std::vector<std::string>& flags) {
     std::vector<std::string> args = {"--profile", (dir.path() / "profile").string()};
     args.insert(args.end(), flags.begin(), flags.end());
-    std::vector<std::string> env = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy"};
+    // Leak checking stays off in the child only: the X11, D-Bus and Mesa driver
+    // libraries it loads keep a few allocations to exit. The renderer's own code is
+    // leak-checked in-process by the RenderScene and RenderUi suites.
+    std::vector<std::string> env = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
     if (has_xvfb()) {
         std::vector<std::string> x = {"-a", "-s", "-screen 0 1080x1920x24", MB_BINARY};
         x.insert(x.end(), args.begin(), args.end());
@@ -111,7 +114,7 @@ TEST(RenderScreenshot, NoDisplayIsOneClearLine) {
     TempDir dir;
     const ProcessResult r = testing_support::run_game(
         {"--profile", (dir.path() / "p").string(), "--screenshot", (dir.path() / "x.png").string()},
-        {}, {"SDL_VIDEODRIVER=x11", "DISPLAY=:999999"});
+        {}, {"SDL_VIDEODRIVER=x11", "DISPLAY=:999999", "ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(r.exit_code, 3);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
