@@ -1,12 +1,282 @@
 #include "render/window.hpp"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/driver.hpp"
+#include "platform/ads_house.hpp"
+#include "platform/audio_sdl.hpp"
+#include "platform/haptics_sdl.hpp"
+#include "platform/links.hpp"
+#include "render/camera_shake.hpp"
+#include "render/frame_pacer.hpp"
+#include "render/framebuffer.hpp"
+#include "render/gl_window.hpp"
+#include "render/pointer_router.hpp"
+#include "render/renderer.hpp"
 
 namespace render {
 
-int run_window(scenes::Session&, const WindowOptions&) {
-    std::fprintf(stderr, "merge-battle: the window is not built yet; use --headless\n");
-    return 2;
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "merge-battle: %s\n", message.c_str());
+    return 3;
+}
+
+// The window's devices, swapped into the session before it boots. Screenshots
+// keep the recording sound and links: a picture makes no noise and opens nothing.
+platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake, bool interactive) {
+    const scenes::AdsConfig& a = session.data().config.ads;
+    auto ads = std::make_unique<platform::HouseAds>(platform::HouseAdSettings{
+        a.advertiser, a.rewarded_available, a.rewarded_seconds, a.interstitial_seconds, a.interstitials_per_minute});
+    platform::HouseAds* house = ads.get();
+    session.use_ads(std::move(ads));
+    session.use_haptics(std::make_unique<platform::SdlHaptics>([&session, &shake](float strength, float seconds) {
+        shake.start(session.engine().time(), strength, seconds);
+    }));
+    if (interactive) {
+        session.use_audio(platform::SdlAudio::open(session.log()));
+        session.use_links(std::make_unique<platform::SystemLinks>(session.log()));
+    }
+    return house;
+}
+
+FrameOptions frame_options(const platform::Engine& engine, const PointerRouter& pointer, const UiScene& ui,
+                           const platform::HouseAds* ads, platform::HouseAdView& ad_view, const CameraShake& shake) {
+    FrameOptions f;
+    f.pressed_control = pointer.pressed(ui);
+    if (ads) {
+        ad_view = ads->current();
+        if (ad_view.kind != platform::HouseAdView::none) f.ad = &ad_view;
+    }
+    f.shake = shake.offset(engine.time());
+    return f;
+}
+
+int run_screenshot(scenes::Session& session, const WindowOptions& options) {
+    GlWindow window;
+    std::string error;
+    if (!window.open("merge-battle", options.width, options.height, true, error)) return fail(error);
+    Renderer renderer;
+    if (!renderer.init(error)) return fail(error);
+    CameraShake shake;
+    platform::HouseAds* ads = install_devices(session, shake, false);
+    session.boot();
+    platform::Engine& engine = session.engine();
+
+    if (!options.script.empty()) {
+        std::ifstream script(options.script);
+        if (!script) return fail("cannot read the script " + options.script.string());
+        app::Driver driver(session, std::cout);
+        if (const int rc = driver.run(script); rc != 0) return rc;
+    }
+    const auto frames = static_cast<long>(std::ceil(options.screenshot_after * engine.fps() - 1e-7));
+    for (long i = 0; i < frames; ++i) engine.step();
+
+    Framebuffer target;
+    if (!target.create(options.width, options.height, error)) return fail(error);
+    target.bind();
+    PointerRouter pointer;
+    platform::HouseAdView ad_view;
+    renderer.render(engine, Viewport::fit(options.width, options.height),
+                    frame_options(engine, pointer, renderer.ui(), ads, ad_view, shake));
+    const auto pixels = target.read();
+    if (!write_png(options.screenshot.string(), options.width, options.height, pixels, error)) return fail(error);
+    return 0;
+}
+
+// The one primary pointer: the mouse, or the first finger down (others are ignored).
+struct Pointer {
+    bool finger = false;
+    SDL_FingerID finger_id = 0;
+};
+
+class Interactive {
+public:
+    Interactive(scenes::Session& session, GlWindow& window, Renderer& renderer, platform::HouseAds* ads,
+                CameraShake& shake)
+        : session_(session), window_(window), renderer_(renderer), ads_(ads), shake_(shake),
+          pacer_(1.0 / session.engine().fps()) {}
+
+    int run() {
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        while (!quit_) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) handle(ev);
+            if (quit_) break;
+            if (paused_) {
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = SDL_GetPerformanceCounter();
+                pacer_.reset();
+                continue;
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double elapsed = static_cast<double>(now - last) / freq;
+            last = now;
+            frame(elapsed);
+            const double busy = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            record(elapsed, busy);
+            window_.swap();
+            // Without vsync the loop would spin: hold it near a display's rate.
+            if (!window_.vsync() && busy < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - busy) * 1000.0));
+        }
+        return 0;
+    }
+
+private:
+    void frame(double elapsed) {
+        platform::Engine& engine = session_.engine();
+        for (int n = pacer_.advance(elapsed); n > 0; --n) engine.step();
+        int w = 0, h = 0;
+        window_.drawable_size(w, h);
+        viewport_ = Viewport::fit(w, h);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        platform::HouseAdView ad_view;
+        FrameOptions f = frame_options(engine, pointer_, renderer_.ui(), ads_, ad_view, shake_);
+        if (readout_on_) f.readout = readout_;
+        renderer_.render(engine, viewport_, f);
+    }
+
+    void record(double elapsed, double busy) {
+        frames_ += 1;
+        time_ += elapsed;
+        busy_ += busy;
+        if (time_ >= 0.5) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%.0f fps  %.2f ms/frame", frames_ / time_, busy_ * 1000.0 / frames_);
+            readout_ = line;
+            frames_ = 0;
+            time_ = busy_ = 0;
+        }
+    }
+
+    glm::vec2 reference_of(float window_x, float window_y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_.window(), &ww, &wh);
+        const float kx = ww > 0 ? static_cast<float>(viewport_.width) / static_cast<float>(ww) : 1.0f;
+        const float ky = wh > 0 ? static_cast<float>(viewport_.height) / static_cast<float>(wh) : 1.0f;
+        return viewport_.to_reference({window_x * kx, window_y * ky});
+    }
+
+    // Presses while an advert shows belong to it: only its close button does anything.
+    bool advert_takes(glm::vec2 p, bool press) {
+        if (!ads_ || ads_->current().kind == platform::HouseAdView::none) return false;
+        pointer_.cancel(session_.engine().input());
+        const auto& close = renderer_.ad_close_rect();
+        if (press && close && close->contains(p.x, p.y)) ads_->close();
+        return true;
+    }
+
+    void press(glm::vec2 p) {
+        if (advert_takes(p, true)) return;
+        pointer_.down(p, renderer_.ui(), session_.engine().input());
+    }
+    void drag(glm::vec2 p) {
+        if (advert_takes(p, false)) return;
+        pointer_.move(p, renderer_.ui(), session_.engine().input());
+    }
+    void release(glm::vec2 p) {
+        if (advert_takes(p, false)) return;
+        pointer_.up(p, renderer_.ui(), session_.engine().input());
+    }
+
+    void handle(const SDL_Event& ev) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    paused_ = true;
+                if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    paused_ = (SDL_GetWindowFlags(window_.window()) & SDL_WINDOW_MINIMIZED) != 0;
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.cancel(session_.engine().input());
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                press(reference_of(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || !(ev.motion.state & SDL_BUTTON_LMASK)) break;
+                drag(reference_of(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                release(reference_of(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: finger(ev.tfinger, ev.type); break;
+            case SDL_KEYDOWN:
+                if (ev.key.repeat) break;
+                if (ev.key.keysym.sym == SDLK_F3) {
+                    readout_on_ = !readout_on_;
+                } else if (ev.key.keysym.sym >= SDLK_a && ev.key.keysym.sym <= SDLK_z) {
+                    session_.engine().input().queue_key(static_cast<char>('A' + (ev.key.keysym.sym - SDLK_a)));
+                }
+                break;
+            default: break;
+        }
+    }
+
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_.window(), &ww, &wh);
+        const glm::vec2 p = reference_of(f.x * static_cast<float>(ww), f.y * static_cast<float>(wh));
+        if (type == SDL_FINGERDOWN) {
+            if (primary_.finger) return;  // a second finger
+            primary_ = {true, f.fingerId};
+            press(p);
+            return;
+        }
+        if (!primary_.finger || f.fingerId != primary_.finger_id) return;
+        if (type == SDL_FINGERMOTION) {
+            drag(p);
+        } else {
+            primary_.finger = false;
+            release(p);
+        }
+    }
+
+    scenes::Session& session_;
+    GlWindow& window_;
+    Renderer& renderer_;
+    platform::HouseAds* ads_;
+    CameraShake& shake_;
+    FramePacer pacer_;
+    PointerRouter pointer_;
+    Pointer primary_;
+    Viewport viewport_;
+    bool quit_ = false, paused_ = false, readout_on_ = false;
+    std::string readout_;
+    double frames_ = 0, time_ = 0, busy_ = 0;
+};
+
+int run_interactive(scenes::Session& session, const WindowOptions& options) {
+    GlWindow window;
+    std::string error;
+    if (!window.open("Merge Battle", options.width, options.height, false, error)) return fail(error);
+    SDL_SetWindowMinimumSize(window.window(), 180, 320);
+    Renderer renderer;
+    if (!renderer.init(error)) return fail(error);
+    CameraShake shake;
+    platform::HouseAds* ads = install_devices(session, shake, true);
+    session.boot();
+    Interactive loop(session, window, renderer, ads, shake);
+    return loop.run();
+}
+
+}  // namespace
+
+int run_window(scenes::Session& session, const WindowOptions& options) {
+    if (!options.screenshot.empty()) return run_screenshot(session, options);
+    return run_interactive(session, options);
 }
 
 }  // namespace render

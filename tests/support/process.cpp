@@ -13,6 +13,11 @@ namespace testing_support {
 
 ProcessResult run_game(const std::vector<std::string>& args, const std::string& input,
                        const std::vector<std::string>& env) {
+    return run_program(MB_BINARY, args, input, env);
+}
+
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input, const std::vector<std::string>& env) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) return {};
     const pid_t pid = fork();
@@ -23,10 +28,10 @@ ProcessResult run_game(const std::vector<std::string>& args, const std::string& 
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
         for (const auto& e : env) putenv(strdup(e.c_str()));
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(MB_BINARY));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(MB_BINARY, argv.data());
+        execvp(program.c_str(), argv.data());
         _exit(127);
     }
     close(in_pipe[0]);

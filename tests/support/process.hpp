@@ -16,6 +16,10 @@ struct ProcessResult {
 ProcessResult run_game(const std::vector<std::string>& args, const std::string& input = {},
                        const std::vector<std::string>& env = {});
 
+// The same with any program (`program` is looked up in PATH when it has no slash).
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& input = {}, const std::vector<std::string>& env = {});
+
 // Splits standard output into its JSON lines.
 std::vector<std::string> lines(const std::string& text);
 

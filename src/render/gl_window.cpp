@@ -1,0 +1,63 @@
+#include "render/gl_window.hpp"
+
+#include "render/gl.hpp"
+
+namespace render {
+
+GlWindow::~GlWindow() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool GlWindow::open(const char* title, int width, int height, bool hidden, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display (") + SDL_GetError() +
+                "): set DISPLAY, run under xvfb-run, or use --headless";
+        return false;
+    }
+    video_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+#ifndef NDEBUG
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+#endif
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (hidden) flags |= SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) {
+        error = std::string("cannot open a window with OpenGL: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("OpenGL 3.3 is not available on this display (") + SDL_GetError() +
+                "); update the graphics driver, or use Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE=1)";
+        return false;
+    }
+    if (!gl::load(error)) {
+        error = "OpenGL 3.3 is not available: " + error;
+        return false;
+    }
+    GLint major = 0, minor = 0;
+    gl::GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl::GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major < 3 || (major == 3 && minor < 3)) {
+        error = "OpenGL 3.3 is not available: the driver gives " + std::to_string(major) + "." +
+                std::to_string(minor) + "; update the graphics driver, or use LIBGL_ALWAYS_SOFTWARE=1";
+        return false;
+    }
+    // Vsync may be refused (Xvfb, some drivers): then the loop paces itself.
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    return true;
+}
+
+void GlWindow::drawable_size(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+}  // namespace render

@@ -1,0 +1,117 @@
+#include "render/mesh.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace render {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void tri(std::vector<Vertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    glm::vec3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    n = len > 0 ? n / len : glm::vec3(0, 1, 0);
+    out.push_back({a, n});
+    out.push_back({b, n});
+    out.push_back({c, n});
+}
+
+void quad(std::vector<Vertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+    tri(out, a, b, c);
+    tri(out, a, c, d);
+}
+
+void cube(std::vector<Vertex>& v) {
+    const float h = 0.5f;
+    // Counter-clockwise seen from outside.
+    quad(v, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});      // +z
+    quad(v, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h});  // -z
+    quad(v, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h});      // +x
+    quad(v, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h});  // -x
+    quad(v, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h});      // +y
+    quad(v, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});  // -y
+}
+
+glm::vec3 around(int i, int n, float r, float y) {
+    const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
+    return {r * std::cos(a), y, -r * std::sin(a)};
+}
+
+void cylinder(std::vector<Vertex>& v, float top_radius) {
+    const int n = 8;
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 b0 = around(i, n, 0.5f, -0.5f), b1 = around(i + 1, n, 0.5f, -0.5f);
+        const glm::vec3 t0 = around(i, n, top_radius, 0.5f), t1 = around(i + 1, n, top_radius, 0.5f);
+        if (top_radius > 0) {
+            quad(v, b0, b1, t1, t0);
+            tri(v, {0, 0.5f, 0}, t0, t1);
+        } else {
+            tri(v, b0, b1, t0);
+        }
+        tri(v, {0, -0.5f, 0}, b1, b0);
+    }
+}
+
+void sphere(std::vector<Vertex>& v, bool subdivide) {
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<glm::vec3> p = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    for (auto& q : p) q = glm::normalize(q) * 0.5f;
+    const std::array<std::array<int, 3>, 20> faces{{{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11},
+                                                     {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                                     {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9},
+                                                     {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}}};
+    // One subdivision: 80 faces, still plainly faceted.
+    auto mid = [&](glm::vec3 a, glm::vec3 b) { return glm::normalize(a + b) * 0.5f; };
+    for (const auto& f : faces) {
+        const glm::vec3 a = p[f[0]], b = p[f[1]], c = p[f[2]];
+        if (!subdivide) {
+            tri(v, a, b, c);
+            continue;
+        }
+        const glm::vec3 ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        tri(v, a, ab, ca);
+        tri(v, b, bc, ab);
+        tri(v, c, ca, bc);
+        tri(v, ab, bc, ca);
+    }
+}
+
+void flat_ring(std::vector<Vertex>& v, float inner) {
+    const int n = 32;
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 o0 = around(i, n, 1.0f, 0), o1 = around(i + 1, n, 1.0f, 0);
+        if (inner > 0) {
+            const glm::vec3 i0 = around(i, n, inner, 0), i1 = around(i + 1, n, inner, 0);
+            quad(v, i0, o0, o1, i1);
+        } else {
+            tri(v, {0, 0, 0}, o0, o1);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Vertex> build_primitive(Primitive p) {
+    std::vector<Vertex> v;
+    switch (p) {
+        case Primitive::cube: cube(v); break;
+        case Primitive::cylinder: cylinder(v, 0.5f); break;
+        case Primitive::sphere: sphere(v, true); break;
+        case Primitive::gem: sphere(v, false); break;
+        case Primitive::cone: cylinder(v, 0.0f); break;
+        case Primitive::quad: quad(v, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}); break;
+        case Primitive::ring: flat_ring(v, 0.8f); break;
+        case Primitive::disc: flat_ring(v, 0.0f); break;
+        case Primitive::count: break;
+    }
+    return v;
+}
+
+MeshLibrary::MeshLibrary() {
+    for (int i = 0; i < static_cast<int>(Primitive::count); ++i) meshes_[i] = build_primitive(static_cast<Primitive>(i));
+}
+
+}  // namespace render

@@ -1,0 +1,222 @@
+#include "render/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/camera.hpp"
+
+namespace render {
+
+using platform::Color;
+using platform::Rect;
+
+namespace {
+
+constexpr Color kSky{0.56f, 0.74f, 0.93f, 1};
+constexpr Color kNight{0.09f, 0.11f, 0.20f, 1};  // behind screens with no 3D scene
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kGold{1.0f, 0.80f, 0.20f, 1};
+
+Color darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color of(glm::vec4 v) { return {v.r, v.g, v.b, v.a}; }
+
+// The rect shrunk towards the centre of `around` by `k` (the pressed look).
+Rect squeeze(const Rect& r, const Rect& around, float k) {
+    const float cx = around.x + around.w * 0.5f, cy = around.y + around.h * 0.5f;
+    return {cx + (r.x - cx) * k, cy + (r.y - cy) * k, r.w * k, r.h * k};
+}
+
+}  // namespace
+
+bool Renderer::init(std::string& error) {
+    if (!scene_.init(error) || !painter_.init(error)) return false;
+    return text_.open(MB_FONT_FILE, MB_FONT_BOLD_FILE, error);
+}
+
+void Renderer::render(const platform::Engine& engine, const Viewport& vp, const FrameOptions& options) {
+    vp_ = vp;
+    ui_.collect(engine);
+    const platform::Camera* camera = engine.main_camera();
+    const Color clear = camera ? kSky : kNight;
+    gl::Viewport(0, 0, vp.width, vp.height);
+    gl::ClearColor(clear.r, clear.g, clear.b, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (camera) {
+        glm::mat4 view = camera->view();
+        view = glm::translate(glm::mat4(1.0f), glm::vec3(-options.shake, 0.0f)) * view;
+        const glm::mat4 view_proj = vp.fit_clip() * camera->projection() * view;
+        scene_.collect(engine);
+        scene_.draw(view_proj);
+        gl::check("3D pass");
+        draw_world_ui(engine, vp, view_proj);
+        gl::check("world UI");
+    }
+
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    painter_.begin(vp.screen_projection());
+    draw_screen_ui(vp, options.pressed_control);
+    ad_close_.reset();
+    if (options.ad && options.ad->kind != platform::HouseAdView::none) draw_ad(*options.ad);
+    if (!options.readout.empty()) draw_readout(options.readout);
+    gl::check("screen UI");
+
+    text_.end_frame();
+    painter_.end_frame();
+}
+
+void Renderer::draw_text(const platform::Text& t, const Rect& r, float px_per_unit, float snap_scale,
+                         glm::vec2 snap_offset) {
+    int px = static_cast<int>(std::lround(t.size * px_per_unit));
+    if (px < 1) return;
+    const int avail = static_cast<int>(r.w * px_per_unit);
+    const int width = text_.measure(t.text, t.bold, px);
+    if (r.w > 0 && width > avail && width > 0) px = std::max(1, px * avail / width);
+    const TextTexture* tex = text_.get(t.text, t.bold, px);
+    if (!tex) return;
+    const float w = static_cast<float>(tex->width) / px_per_unit, h = static_cast<float>(tex->height) / px_per_unit;
+    float x = r.x + (r.w - w) * 0.5f;
+    if (t.align == platform::Text::Align::left) x = r.x;
+    if (t.align == platform::Text::Align::right) x = r.x + r.w - w;
+    float y = r.y + (r.h - h) * 0.5f;
+    if (snap_scale > 0) {  // put texels on window pixels: crisp glyphs
+        x = (std::round(snap_offset.x + x * snap_scale) - snap_offset.x) / snap_scale;
+        y = (std::round(snap_offset.y + y * snap_scale) - snap_offset.y) / snap_scale;
+    }
+    const float drop = std::max(2.0f, t.size * 0.045f);
+    painter_.coverage({x, y + drop, w, h}, tex->texture, {0, 0, 0, 0.28f * t.color.a});
+    painter_.coverage({x, y, w, h}, tex->texture, t.color);
+}
+
+void Renderer::screen_text(const platform::Text& t, const Rect& r) {
+    draw_text(t, r, vp_.scale, vp_.scale, {vp_.offset_x, vp_.offset_y});
+}
+
+void Renderer::draw_screen_ui(const Viewport& vp, int pressed) {
+    const glm::vec2 offset{vp.offset_x, vp.offset_y};
+    for (const UiDraw& d : ui_.screen) {
+        Rect r = d.rect;
+        const bool held = pressed >= 0 && d.control == pressed;
+        if (held) r = squeeze(r, ui_.control_rects[static_cast<std::size_t>(pressed)], 0.95f);
+        switch (d.kind) {
+            case UiDraw::shape: {
+                const Color c = held ? darker(d.image->color, 0.78f) : d.image->color;
+                painter_.rect(r, c, d.image->corner_radius * (held ? 0.95f : 1.0f), d.image->fill_amount);
+                break;
+            }
+            case UiDraw::photo:
+                painter_.picture(r, d.picture->picture, d.image ? d.image->corner_radius : 0.0f);
+                break;
+            case UiDraw::label: draw_text(*d.text, r, vp.scale, vp.scale, offset); break;
+        }
+    }
+}
+
+void Renderer::draw_world_ui(const platform::Engine& engine, const Viewport& vp, const glm::mat4& view_proj) {
+    const platform::Camera* cam = engine.main_camera();
+    const glm::vec3 eye = cam->object().position();
+    const glm::vec3 forward = cam->object().forward();
+    // Window pixels per world unit at one unit of depth.
+    const float focal = vp.scale * platform::kScreenHeight * 0.5f /
+                        std::tan(glm::radians(cam->fov_y_degrees) * 0.5f);
+
+    struct Item {
+        float depth;
+        const CanvasDraw* canvas;
+        const Badge* badge;
+    };
+    std::vector<Item> items;
+    for (const CanvasDraw& c : ui_.canvases) items.push_back({glm::dot(c.position - eye, forward), &c, nullptr});
+    for (const Badge& b : scene_.badges()) items.push_back({glm::dot(b.position - eye, forward), nullptr, &b});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const glm::mat4 facing = glm::mat4_cast(cam->object().rotation());
+    for (const Item& it : items) {
+        if (it.depth <= cam->near_plane) continue;
+        if (it.canvas) {
+            const CanvasDraw& c = *it.canvas;
+            painter_.begin(view_proj * c.to_world);
+            const float px_per_canvas_px = focal / it.depth / c.pixels_per_unit;
+            for (const UiDraw& d : c.items) {
+                switch (d.kind) {
+                    case UiDraw::shape:
+                        painter_.rect(d.rect, d.image->color, d.image->corner_radius, d.image->fill_amount);
+                        break;
+                    case UiDraw::photo:
+                        painter_.picture(d.rect, d.picture->picture, d.image ? d.image->corner_radius : 0.0f);
+                        break;
+                    case UiDraw::label: draw_text(*d.text, d.rect, px_per_canvas_px, 0, {}); break;
+                }
+            }
+        } else {
+            // The badge: a coin in the level's colour, rimmed in the team's, with the level number.
+            const Badge& b = *it.badge;
+            const float k = b.size / 100.0f;
+            painter_.begin(view_proj * glm::translate(glm::mat4(1.0f), b.position) * facing *
+                           glm::scale(glm::mat4(1.0f), glm::vec3(k, -k, k)));
+            painter_.rect({-60, -60, 120, 120}, of(team_color(b.enemy)), 60);
+            painter_.rect({-50, -50, 100, 100}, of(level_color(b.level)), 50);
+            platform::Text label(std::to_string(b.level), 70);
+            label.color = b.level == 9 ? Color{0.25f, 0.16f, 0.02f, 1} : kWhite;
+            draw_text(label, {-50, -50, 100, 100}, focal / it.depth * k, 0, {});
+        }
+    }
+}
+
+void Renderer::draw_ad(const platform::HouseAdView& ad) {
+    const bool rewarded = ad.kind == platform::HouseAdView::rewarded;
+    painter_.rect({0, 0, 1080, 1920}, {0.05f, 0.06f, 0.12f, 0.97f});
+    painter_.rect({60, 70, 130, 64}, kGold, 32);
+    platform::Text tag("AD", 40);
+    tag.color = {0.16f, 0.12f, 0.02f, 1};
+    screen_text(tag, {60, 70, 130, 64});
+
+    const Color card{0.36f, 0.22f, 0.64f, 1};
+    painter_.rect({90, 380, 900, 1000}, card, 64);
+    painter_.rect({130, 420, 820, 520}, {0.24f, 0.14f, 0.46f, 1}, 48);
+    painter_.rect({250, 480, 260, 260}, {0.24f, 0.56f, 0.95f, 1}, 130);
+    painter_.rect({570, 480, 260, 260}, {0.93f, 0.28f, 0.22f, 1}, 130);
+    platform::Text vs("VS", 110);
+    vs.color = kGold;
+    screen_text(vs, {130, 480, 820, 260});
+    platform::Text name("MERGE BATTLE", 84);
+    name.color = kWhite;
+    screen_text(name, {130, 770, 820, 120});
+    platform::Text title(ad.title, 50);
+    title.color = {0.88f, 0.91f, 1.0f, 1};
+    title.bold = false;
+    screen_text(title, {90, 980, 900, 90});
+
+    const int secs = static_cast<int>(std::ceil(std::max(0.0, ad.seconds_left)));
+    std::string line;
+    if (rewarded)
+        line = secs > 0 ? "Reward in " + std::to_string(secs) + " s" : "Reward earned!";
+    else
+        line = ad.closable ? "Thanks for watching" : "You can close this in " + std::to_string(secs) + " s";
+    platform::Text count(line, 56);
+    count.color = kGold;
+    screen_text(count, {90, 1120, 900, 100});
+    if (ad.closable) {
+        const Rect close{920, 60, 120, 120};
+        painter_.rect(close, {0.34f, 0.38f, 0.52f, 1}, 60);
+        screen_text(platform::Text("\xE2\x9C\x95", 64), close);
+        ad_close_ = close;
+    }
+}
+
+void Renderer::draw_readout(const std::string& text) {
+    painter_.rect({16, 16, 460, 64}, {0, 0, 0, 0.6f}, 14);
+    platform::Text t(text, 34);
+    t.align = platform::Text::Align::left;
+    t.bold = false;
+    t.color = {0.6f, 1.0f, 0.6f, 1};
+    screen_text(t, {32, 16, 440, 64});
+}
+
+}  // namespace render

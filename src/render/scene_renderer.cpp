@@ -1,0 +1,158 @@
+#include "render/scene_renderer.hpp"
+
+#include "platform/effects.hpp"
+#include "platform/look.hpp"
+#include "render/particles.hpp"
+
+namespace render {
+
+namespace {
+
+const char* kVertex = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec4 a_color;
+in float a_shading;
+uniform mat4 u_view_proj;
+out vec3 v_normal;
+out vec3 v_world;
+out vec4 v_color;
+out float v_shading;
+void main() {
+    v_world = a_position;
+    v_normal = a_normal;
+    v_color = a_color;
+    v_shading = a_shading;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec3 v_normal;
+in vec3 v_world;
+in vec4 v_color;
+in float v_shading;
+out vec4 frag;
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 sun = normalize(vec3(-0.35, 0.85, 0.40));
+    float diffuse = max(dot(n, sun), 0.0);
+    vec3 ambient = mix(vec3(0.42, 0.36, 0.34), vec3(0.70, 0.78, 0.95), n.y * 0.5 + 0.5);
+    vec3 c = v_color.rgb;
+    if (v_shading > 1.5) {
+        vec2 tile = floor(v_world.xz * 0.5);
+        c *= 0.95 + 0.05 * mod(tile.x + tile.y, 2.0);
+    }
+    vec3 lit = c * (ambient * 0.55 + diffuse * vec3(0.78, 0.74, 0.68));
+    frag = vec4(v_shading > 0.5 && v_shading < 1.5 ? c : lit, v_color.a);
+}
+)";
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+}
+
+bool SceneRenderer::init(std::string& error) {
+    if (!program_.build(kVertex, kFragment, {{0, "a_position"}, {1, "a_normal"}, {2, "a_color"}, {3, "a_shading"}},
+                        error))
+        return false;
+    u_view_proj_ = program_.uniform("u_view_proj");
+    gl::GenVertexArrays(1, &vao_);
+    gl::BindVertexArray(vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, shading)));
+    gl::BindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::collect(const platform::Engine& engine) {
+    opaque_.clear();
+    translucent_.clear();
+    badges_.clear();
+    const float time = static_cast<float>(engine.time());
+    const auto looks = engine.find_components<platform::Look>();
+    // Ground first: it is drawn with its tile pattern.
+    for (const platform::Look* l : looks)
+        if (l->enabled && l->shape == platform::Look::Shape::ground)
+            build_look(*l, l->object().world_matrix(), time, opaque_, translucent_);
+    ground_parts_ = opaque_.size();
+    for (const platform::Look* l : looks) {
+        if (!l->enabled || l->shape == platform::Look::Shape::ground) continue;
+        const glm::mat4 m = l->object().world_matrix();
+        build_look(*l, m, time, opaque_, translucent_);
+        const bool is_unit =
+            l->shape == platform::Look::Shape::melee_unit || l->shape == platform::Look::Shape::archer_unit;
+        if (is_unit && l->level > 0 && l->pose != "die") {
+            const float h = badge_height(*l) + pose_for(l->pose, l->pose_time, false).lift * l->size.y;
+            badges_.push_back({glm::vec3(m * glm::vec4(0, h, 0, 1)), 0.34f * l->size.x, l->level, l->enemy});
+        }
+    }
+    for (const platform::ParticleEffect* fx : engine.find_components<platform::ParticleEffect>()) {
+        if (fx->started_at() < 0) continue;
+        build_burst(fx->kind, fx->color, fx->duration, static_cast<float>(engine.time() - fx->started_at()),
+                    fx->object().position(), translucent_);
+    }
+}
+
+void SceneRenderer::append(const Part* first, const Part* last, float shading) {
+    for (const Part* p = first; p != last; ++p) {
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(p->model)));
+        const float s = p->unlit ? 1.0f : shading;
+        for (const Vertex& v : meshes_[p->primitive]) {
+            batch_.push_back({glm::vec3(p->model * glm::vec4(v.position, 1.0f)), glm::normalize(normal * v.normal),
+                              p->color, s});
+        }
+    }
+}
+
+void SceneRenderer::draw(const glm::mat4& view_proj) {
+    batch_.clear();
+    append(opaque_.data(), opaque_.data() + ground_parts_, 2.0f);
+    append(opaque_.data() + ground_parts_, opaque_.data() + opaque_.size(), 0.0f);
+    const auto opaque_count = static_cast<GLsizei>(batch_.size());
+    append(translucent_.data(), translucent_.data() + translucent_.size(), 0.0f);
+    const auto translucent_count = static_cast<GLsizei>(batch_.size()) - opaque_count;
+    if (batch_.empty()) return;
+
+    program_.use();
+    gl::BindVertexArray(vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto bytes = static_cast<GLsizeiptr>(batch_.size() * sizeof(GpuVertex));
+    if (batch_.size() > capacity_) {
+        capacity_ = batch_.size() + batch_.size() / 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(GpuVertex)), nullptr,
+                       GL_DYNAMIC_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch_.data());
+    set_uniform(u_view_proj_, view_proj);
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::Disable(GL_BLEND);
+    gl::DrawArrays(GL_TRIANGLES, 0, opaque_count);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+    if (translucent_count > 0) gl::DrawArrays(GL_TRIANGLES, opaque_count, translucent_count);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::BindVertexArray(0);
+}
+
+}  // namespace render

@@ -1,0 +1,65 @@
+#pragma once
+// The 3D pass: every shown Look and running ParticleEffect of the loaded
+// scenes, seen through the main camera, lit by one sun and a sky/ground
+// ambient, flat shaded. Opaque parts first, then translucent ones (glows,
+// shadows, particles) without depth writes.
+//
+// Parts are transformed on the CPU into one vertex buffer and drawn with two
+// draw calls: a software renderer shades vertices on the calling thread and
+// pays for every draw call, so a battle of hundreds of parts must not cost
+// hundreds of calls.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/engine.hpp"
+#include "render/figure.hpp"
+#include "render/gl.hpp"
+#include "render/mesh.hpp"
+#include "render/shader.hpp"
+
+namespace render {
+
+// A unit's level badge: drawn by the world-UI pass above the unit.
+struct Badge {
+    glm::vec3 position;  // world, above the head
+    float size;          // world units across
+    int level;
+    bool enemy;
+};
+
+class SceneRenderer {
+public:
+    [[nodiscard]] bool init(std::string& error);
+
+    // Gathers the frame's parts and badges from the engine (no GL calls).
+    void collect(const platform::Engine& engine);
+    // Draws them; `view_proj` already includes the window fit.
+    void draw(const glm::mat4& view_proj);
+
+    [[nodiscard]] const std::vector<Part>& opaque() const { return opaque_; }
+    [[nodiscard]] const std::vector<Part>& translucent() const { return translucent_; }
+    [[nodiscard]] const std::vector<Badge>& badges() const { return badges_; }
+
+    ~SceneRenderer();
+
+private:
+    struct GpuVertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec4 color;
+        float shading;  // 0 lit, 1 unlit, 2 lit with the ground's tiles
+    };
+    void append(const Part* first, const Part* last, float shading);
+
+    MeshLibrary meshes_;
+    Program program_;
+    GLint u_view_proj_ = -1;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::size_t capacity_ = 0;  // vertices the buffer holds
+    std::vector<GpuVertex> batch_;
+    std::vector<Part> opaque_, translucent_;
+    std::vector<Badge> badges_;
+    std::size_t ground_parts_ = 0;  // leading opaque parts that are ground (tiled)
+};
+
+}  // namespace render

@@ -1,0 +1,149 @@
+#include "render/ui_painter.hpp"
+
+#include <algorithm>
+
+namespace render {
+
+namespace {
+
+const char* kVertex = R"(
+in vec2 a_corner;
+uniform mat4 u_mvp;
+uniform vec4 u_rect;
+out vec2 v_local;
+out vec2 v_uv;
+void main() {
+    v_uv = a_corner;
+    v_local = a_corner * u_rect.zw;
+    gl_Position = u_mvp * vec4(u_rect.xy + v_local, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 v_local;
+in vec2 v_uv;
+uniform vec4 u_rect;
+uniform vec4 u_color;
+uniform float u_radius;
+uniform float u_fill;
+uniform int u_mode;
+uniform sampler2D u_tex;
+out vec4 frag;
+void main() {
+    // A partial fill keeps the shape's rounded end at its cut.
+    vec2 size = vec2(u_rect.z * u_fill, u_rect.w);
+    if (v_local.x > size.x) discard;
+    vec2 h = size * 0.5;
+    float r = min(u_radius, min(h.x, h.y));
+    vec2 q = abs(v_local - h) - (h - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float aa = max(fwidth(d), 1e-4);
+    float cover = clamp(0.5 - d / aa, 0.0, 1.0);
+    vec4 c = u_color;
+    if (u_mode == 1) c *= texture(u_tex, v_uv);
+    else if (u_mode == 2) c.a *= texture(u_tex, v_uv).a;
+    frag = vec4(c.rgb, c.a * cover);
+}
+)";
+
+}  // namespace
+
+UiPainter::~UiPainter() {
+    for (auto& [k, e] : pictures_) gl::DeleteTextures(1, &e.texture);
+    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+}
+
+bool UiPainter::init(std::string& error) {
+    if (!program_.build(kVertex, kFragment, {{0, "a_corner"}}, error)) return false;
+    u_mvp_ = program_.uniform("u_mvp");
+    u_rect_ = program_.uniform("u_rect");
+    u_color_ = program_.uniform("u_color");
+    u_radius_ = program_.uniform("u_radius");
+    u_fill_ = program_.uniform("u_fill");
+    u_mode_ = program_.uniform("u_mode");
+    u_tex_ = program_.uniform("u_tex");
+    const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    gl::GenVertexArrays(1, &vao_);
+    gl::BindVertexArray(vao_);
+    gl::GenBuffers(1, &vbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    gl::BindVertexArray(0);
+    return true;
+}
+
+void UiPainter::begin(const glm::mat4& mvp) {
+    program_.use();
+    gl::BindVertexArray(vao_);
+    set_uniform(u_mvp_, mvp);
+    set_uniform(u_tex_, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+}
+
+void UiPainter::draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode,
+                     GLuint texture) {
+    if (r.w <= 0 || r.h <= 0) return;
+    set_uniform(u_rect_, glm::vec4(r.x, r.y, r.w, r.h));
+    set_uniform(u_color_, glm::vec4(c.r, c.g, c.b, c.a));
+    set_uniform(u_radius_, std::max(radius, 0.0f));
+    set_uniform(u_fill_, std::clamp(fill, 0.0f, 1.0f));
+    set_uniform(u_mode_, static_cast<int>(mode));
+    if (mode != solid) gl::BindTexture(GL_TEXTURE_2D, texture);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void UiPainter::rect(const platform::Rect& r, platform::Color c, float radius, float fill) {
+    draw(r, c, radius, fill, solid, 0);
+}
+
+void UiPainter::coverage(const platform::Rect& r, GLuint texture, platform::Color c) {
+    draw(r, c, 0.0f, 1.0f, alpha, texture);
+}
+
+void UiPainter::picture(const platform::Rect& r, const std::shared_ptr<const platform::Picture>& p, float radius) {
+    const GLuint t = picture_texture(p);
+    if (t) draw(r, {1, 1, 1, 1}, radius, 1.0f, rgba, t);
+}
+
+GLuint UiPainter::picture_texture(const std::shared_ptr<const platform::Picture>& p) {
+    if (!p || p->width <= 0 || p->height <= 0 ||
+        p->rgba.size() < static_cast<std::size_t>(p->width) * static_cast<std::size_t>(p->height) * 4)
+        return 0;
+    auto it = pictures_.find(p.get());
+    if (it != pictures_.end() && it->second.owner.lock() == p) {
+        it->second.used = true;
+        return it->second.texture;
+    }
+    if (it != pictures_.end()) {  // the address was reused by a new picture
+        gl::DeleteTextures(1, &it->second.texture);
+        pictures_.erase(it);
+    }
+    PictureEntry e{p, 0, true};
+    gl::GenTextures(1, &e.texture);
+    gl::BindTexture(GL_TEXTURE_2D, e.texture);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p->rgba.data());
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return pictures_.emplace(p.get(), std::move(e)).first->second.texture;
+}
+
+void UiPainter::end_frame() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (!it->second.used || it->second.owner.expired()) {
+            gl::DeleteTextures(1, &it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace render

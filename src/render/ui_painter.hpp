@@ -1,0 +1,53 @@
+#pragma once
+// Draws UI rectangles: rounded, filled from the left, solid or textured (text,
+// pictures), in any space a matrix maps them from: reference pixels for the
+// screen, canvas pixels for world-space canvases. Corners are cut by a signed
+// distance in the fragment shader, antialiased over one window pixel.
+#include <glm/glm.hpp>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/picture.hpp"
+#include "platform/ui.hpp"
+#include "render/gl.hpp"
+#include "render/shader.hpp"
+
+namespace render {
+
+class UiPainter {
+public:
+    UiPainter() = default;
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    [[nodiscard]] bool init(std::string& error);
+
+    // Starts a batch of drawings whose coordinates `mvp` maps to clip space.
+    void begin(const glm::mat4& mvp);
+    void rect(const platform::Rect& r, platform::Color c, float radius = 0.0f, float fill = 1.0f);
+    // A texture whose alpha is the shape (text), tinted by `c`.
+    void coverage(const platform::Rect& r, GLuint texture, platform::Color c);
+    // A full-colour texture (a picture), with rounded corners.
+    void picture(const platform::Rect& r, const std::shared_ptr<const platform::Picture>& p, float radius);
+
+    // Ends a frame: releases textures of pictures no longer shown.
+    void end_frame();
+
+private:
+    enum Mode { solid = 0, rgba = 1, alpha = 2 };
+    void draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode, GLuint texture);
+    GLuint picture_texture(const std::shared_ptr<const platform::Picture>& p);
+
+    Program program_;
+    GLint u_mvp_ = -1, u_rect_ = -1, u_color_ = -1, u_radius_ = -1, u_fill_ = -1, u_mode_ = -1, u_tex_ = -1;
+    GLuint vao_ = 0, vbo_ = 0;
+    struct PictureEntry {
+        std::weak_ptr<const platform::Picture> owner;
+        GLuint texture = 0;
+        bool used = false;
+    };
+    std::unordered_map<const platform::Picture*, PictureEntry> pictures_;
+};
+
+}  // namespace render

@@ -1,0 +1,123 @@
+// The binary's screenshot mode, run as a player's machine would run it: under
+// Xvfb (or SDL's offscreen driver) with Mesa's software renderer.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "gl_fixture.hpp"
+#include "support/process.hpp"
+#include "support/session_fixture.hpp"
+
+using render_test::Rgb;
+using render_test::Shot;
+using testing_support::ProcessResult;
+using testing_support::TempDir;
+
+namespace {
+
+bool has_xvfb() { return access("/usr/bin/xvfb-run", X_OK) == 0; }
+
+ProcessResult screenshot(const TempDir& dir, const std::vector<std::string>& flags) {
+    std::vector<std::string> args = {"--profile", (dir.path() / "profile").string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    // Leak checking stays off in the child only: the X11, D-Bus and Mesa driver
+    // libraries it loads keep a few allocations to exit. The renderer's own code is
+    // leak-checked in-process by the RenderScene and RenderUi suites.
+    std::vector<std::string> env = {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    if (has_xvfb()) {
+        std::vector<std::string> x = {"-a", "-s", "-screen 0 1080x1920x24", MB_BINARY};
+        x.insert(x.end(), args.begin(), args.end());
+        return testing_support::run_program("xvfb-run", x, {}, env);
+    }
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    return testing_support::run_game(args, {}, env);
+}
+
+bool load_png(const std::string& path, Shot& shot) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    shot.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, shot.rgba.data(), 0, nullptr) != 0;
+}
+
+// Runs the screenshot and loads it; skips when no display can be had at all.
+Shot take(const TempDir& dir, const std::vector<std::string>& flags) {
+    const std::string png = (dir.path() / "shot.png").string();
+    std::vector<std::string> f = {"--screenshot", png};
+    f.insert(f.end(), flags.begin(), flags.end());
+    const ProcessResult r = screenshot(dir, f);
+    Shot s;
+    if (r.exit_code == 3 && r.err.find("no display") != std::string::npos) return s;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(load_png(png, s)) << "no PNG written: " << r.err;
+    return s;
+}
+
+#define TAKE_OR_SKIP(shot, dir, ...)                                           \
+    Shot shot = take(dir, __VA_ARGS__);                                        \
+    if (shot.width == 0 && !::testing::Test::HasFailure()) GTEST_SKIP() << "no X server or offscreen display here"
+
+constexpr Rgb kNight{23, 28, 51};
+constexpr Rgb kGold{255, 204, 51};
+constexpr Rgb kNeutral{87, 97, 133};
+constexpr Rgb kFight{237, 71, 56};
+
+TEST(RenderScreenshot, SplashShowsTitleBarAndLinkButtons) {
+    TempDir dir;
+    TAKE_OR_SKIP(s, dir, {"--after", "1", "--size", "540x960"});
+    ASSERT_EQ(s.width, 540);
+    ASSERT_EQ(s.height, 960);
+    s.save_if_asked("shot_splash");
+    EXPECT_GT(s.count(kNight, 6, 0, 0, 540, 960), 540 * 960 / 2) << "the splash backdrop";
+    EXPECT_GT(s.count(kGold, 30, 0, 280, 540, 360), 2000) << "the gold title MERGE";
+    EXPECT_GT(s.count(kGold, 30, 98, 633, 444, 655), 500) << "the loading bar has started filling";
+    EXPECT_GT(s.count(kNeutral, 6, 45, 850, 255, 905), 6000) << "the Privacy Policy button";
+    EXPECT_GT(s.count({255, 255, 255}, 50, 45, 850, 255, 905), 150) << "its caption";
+}
+
+TEST(RenderScreenshot, LevelScreenAfterTheSplashAtFullSize) {
+    TempDir dir;
+    TAKE_OR_SKIP(s, dir, {"--after", "5", "--size", "1080x1920"});
+    s.save_if_asked("shot_levels");
+    EXPECT_GT(s.count(kFight, 12, 360, 1680, 720, 1880), 360 * 200 / 2) << "the FIGHT button";
+    EXPECT_GT(s.count({255, 255, 255}, 40, 340, 50, 740, 170), 1500) << "the level label";
+}
+
+TEST(RenderScreenshot, ADriverScriptRunsBeforeThePicture) {
+    TempDir dir;
+    const auto script = dir.path() / "to_levels.txt";
+    std::ofstream(script) << "until scene levels\n";
+    TAKE_OR_SKIP(s, dir, {"--after", "0.1", "--size", "540x960", "--script", script.string()});
+    // 0.1 s alone would still show the splash.
+    EXPECT_GT(s.count(kFight, 12, 180, 840, 360, 940), 180 * 100 / 2) << "the level screen's FIGHT button";
+    EXPECT_LT(s.count(kGold, 30, 0, 280, 540, 360), 200) << "no splash title";
+}
+
+TEST(RenderScreenshot, AnUnwritablePictureIsAnErrorNotACrash) {
+    TempDir dir;
+    const ProcessResult r =
+        screenshot(dir, {"--screenshot", (dir.path() / "missing" / "x.png").string(), "--after", "0"});
+    if (r.exit_code == 3 && r.err.find("no display") != std::string::npos) GTEST_SKIP() << "no display";
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_GE(r.exit_code, 1) << "a clean exit status, not a signal";
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+}
+
+TEST(RenderScreenshot, NoDisplayIsOneClearLine) {
+    TempDir dir;
+    const ProcessResult r = testing_support::run_game(
+        {"--profile", (dir.path() / "p").string(), "--screenshot", (dir.path() / "x.png").string()},
+        {}, {"SDL_VIDEODRIVER=x11", "DISPLAY=:999999", "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+}  // namespace
