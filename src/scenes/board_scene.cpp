@@ -27,6 +27,7 @@ namespace {
 // row nearest the enemy, which stands at negative z.
 constexpr float kCellPitch = 1.8f;   // centre to centre
 constexpr float kCellSize = 1.7f;    // tile and collider side
+constexpr float kUnitScale = 1.45f;  // unit figures, so they read well from the camera
 constexpr float kFirstRowZ = 0.9f;   // row 0
 constexpr int kColumns = 5;
 constexpr int kRows = 3;
@@ -43,15 +44,19 @@ glm::vec3 cell_center(int slot) {
 }
 
 // The health bar every unit carries over its head.
-void add_health_bar(platform::Engine& e, Object& unit, platform::Object*& canvas, platform::Image*& bar) {
+void add_health_bar(platform::Engine& e, Object& unit, int level, bool enemy, platform::Object*& canvas,
+                    platform::Image*& bar) {
     Object& c = e.create("canvas_parrent", &unit);
-    c.local_position = {0.0f, 1.9f, 0.0f};
+    // Over the head and its level badge, which grow with the level.
+    c.local_position = {0.0f, 1.9f * kUnitScale * (0.9f + 0.05f * static_cast<float>(level - 1)), 0.0f};
     c.add<platform::WorldCanvas>();
     c.add<platform::UiRect>(platform::Rect{-50, -8, 100, 16});
+    // A dark track behind the fill shows how much health is gone.
+    c.add<platform::Image>().color = palette::bar_back;
     Object& b = e.create("bar_field", &c);
     b.add<platform::UiRect>(platform::Rect{0, 0, 100, 16});
     auto& img = b.add<platform::Image>();
-    img.color = palette::fight;
+    img.color = enemy ? palette::fight : palette::archer;  // red over enemies, green over ours
     canvas = &c;
     bar = &img;
 }
@@ -66,7 +71,7 @@ Unit& add_unit(platform::Engine& e, Object& o, const UnitStats& s, bool enemy) {
     u.time_between_hit = s.time_between_hit;
     u.hit_coin = enemy ? 0 : s.hit_coin;
     u.is_enemy = enemy;
-    add_health_bar(e, o, u.canvas_parrent, u.bar_field);
+    add_health_bar(e, o, s.level, enemy, u.canvas_parrent, u.bar_field);
     return u;
 }
 
@@ -75,6 +80,7 @@ Unit& add_unit(platform::Engine& e, Object& o, const UnitStats& s, bool enemy) {
 Object& melee_object(platform::Engine& e, Object* parent, std::string name, const UnitStats& s, bool enemy) {
     Object& o = e.create(std::move(name), parent);
     auto& look = o.add<Look>(Look::Shape::melee_unit, enemy ? kEnemyColor : palette::melee);
+    look.size = glm::vec3(kUnitScale);
     look.level = s.level;
     look.enemy = enemy;
     add_melee_battle_parts(e, add_unit<game::Monster>(e, o, s, enemy), s, enemy);
@@ -84,6 +90,7 @@ Object& melee_object(platform::Engine& e, Object* parent, std::string name, cons
 Object& archer_object(platform::Engine& e, Object* parent, std::string name, const UnitStats& s, bool enemy) {
     Object& o = e.create(std::move(name), parent);
     auto& look = o.add<Look>(Look::Shape::archer_unit, enemy ? kEnemyColor : palette::archer);
+    look.size = glm::vec3(kUnitScale);
     look.level = s.level;
     look.enemy = enemy;
     add_archer_battle_parts(e, add_unit<game::Warrior>(e, o, s, enemy), s, enemy);
@@ -154,7 +161,7 @@ BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScr
     // Portrait view from behind the board: the three rows fill the lower half
     // of the screen above the controls, the enemy side the half above them.
     Object& cam_obj = e.create("Main Camera");
-    cam_obj.local_position = {0.0f, 17.0f, 13.0f};
+    cam_obj.local_position = {0.0f, 16.0f, 12.5f};
     cam_obj.look_at({0.0f, 0.0f, -2.5f});
     auto& cam = cam_obj.add<platform::Camera>();
 
