@@ -1,14 +1,79 @@
 #pragma once
-// The board controller: the level phase flags shared by the board and the
-// battle, the drag-and-merge input, board persistence and deployment.
-#include "platform/scene.hpp"
+// The board controller: the level's two phase flags shared by the board and
+// the battle; on its first frame the board rebuilt from the fifteen saved slots
+// and the level's enemy group created; the free-cell list that purchases draw
+// from; the drag-and-merge input (GameController_drag.cpp); and the save of all
+// slots after every change.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/camera.hpp"
+#include "platform/engine.hpp"
 
 namespace game {
 
+class Cadre;
+class Enemies;
+class Players;
+
 class GameController : public platform::Behaviour {
 public:
+    // An enemy group's template with the place it is created at.
+    struct LevelTemplate {
+        platform::Template build;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    // Every object and component below lives in the level scene with this
+    // controller, so plain pointers cannot outlive their targets.
+    platform::Object* previous_object = nullptr;  // drop target last seen by select_cadre()
+    platform::Object* current_object = nullptr;   // drop target: last acceptable cell under the pointer
+    platform::Object* clicked_object = nullptr;   // source cell of the drag
+    std::uint32_t cadre_layer = 0;                // mask of the cells' colliders
+    std::uint32_t ground_layer = 0;               // mask of the ground under the board
+    platform::Camera* cam = nullptr;              // pointer rays
+    bool can_move = false;                        // a drag is in progress
     bool game_run = true;     // board input and battle live; false while a panel covers the board
     bool game_start = false;  // the fight has started; board input stops until the next load
+    std::vector<Cadre*> list_cadres;        // the fifteen cells; index = save slot
+    std::vector<Cadre*> list_empty_cadres;  // free cells in deployment order
+    std::string type_move;                  // "monster" or "warrior"; kept after the drag
+    platform::Object* character = nullptr;  // what follows the pointer: the source's unit parent
+    Enemies* enemies_script = nullptr;
+    Players* players_scripts = nullptr;
+    std::vector<LevelTemplate> levels_list;  // entry n: the enemy group of level n
+
+    void start() override;
+    void update() override;
+
+    // Board persistence and deployment.
+    void load_data_from_saved_cadres();
+    void get_actual_level();
+    void save_details_cadres();
+    void add_monster_to_scene();
+    void add_warrior_to_scene();
+    void get_to_list_empty_cadres(Cadre* cdr);
+    void delete_from_list_cadres(Cadre* cdr);
+    void get_list_empty_cadres_start_game();
+
+    // The drag state machine's steps.
+    void active_move();
+    void select_cadre();
+    void move_object();
+
+    // The level group created by get_actual_level(), if any.
+    [[nodiscard]] platform::Object* level_object() const { return level_object_.get(); }
+
+private:
+    void release();
+    void merge(Cadre& source, Cadre& target);
+    void move_unit(Cadre& source, Cadre& target);
+    void put_back(Cadre& source);
+    [[nodiscard]] std::optional<platform::RayHit> cast(std::uint32_t mask) const;
+
+    platform::ObjectRef level_object_;
 };
 
 }  // namespace game

@@ -115,12 +115,12 @@ std::optional<GameData> load_game_data(const std::filesystem::path& data_dir,
         if (!parse_config(*over, config_override.string(), data.config, error)) return std::nullopt;
     }
     for (auto [name, slot] : {std::pair{"units.json", &data.units}, std::pair{"levels.json", &data.levels}}) {
-        const auto p = data_dir / name;
-        if (!std::filesystem::exists(p)) continue;  // optional until the level scene needs it
-        auto j = read_json_file(p, error);
+        auto j = read_json_file(data_dir / name, error);
         if (!j) return std::nullopt;
         *slot = std::move(*j);
     }
+    if (!parse_units(data.units, (data_dir / "units.json").string(), data.unit_table, error)) return std::nullopt;
+    if (!parse_levels(data.levels, (data_dir / "levels.json").string(), data.level_defs, error)) return std::nullopt;
     return data;
 }
 

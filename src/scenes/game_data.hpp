@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ads_house.hpp"
+#include "scenes/unit_data.hpp"
 
 namespace scenes {
 
@@ -27,6 +28,8 @@ struct GameData {
     Config config;
     nlohmann::json units;   // data/units.json, read by the level scene's builder
     nlohmann::json levels;  // data/levels.json
+    UnitTable unit_table;              // units.json, checked
+    std::vector<LevelDef> level_defs;  // levels.json, checked
 };
 
 // Reads a JSON file; on failure returns nullopt and sets `error` to "FILE: why".

@@ -2,6 +2,7 @@
 
 #include "platform/audio_player.hpp"
 #include "profile/GameManager.hpp"
+#include "scenes/sound_objects.hpp"
 #include "scenes/ui_builder.hpp"
 #include "shell/SplashLoading.hpp"
 
@@ -11,6 +12,8 @@ using platform::Object;
 
 void build_splash_scene(platform::Engine& e, const GameData& data) {
     e.create("GameManager").add<game::GameManager>();
+    build_sound_manager(e);
+    build_music(e);
 
     Object& screen = ui_box(e, nullptr, "splash_screen", {0, 0, 1080, 1920}, palette::night);
     ui_label(e, &screen, "splash_title", {0, 560, 1080, 160}, "MERGE", 150, palette::gold);

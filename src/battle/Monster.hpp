@@ -1,0 +1,40 @@
+#pragma once
+// A melee unit, on either side. Each level of each kind is its own object with
+// its own numbers from the scene data (data/units.json): a board cell owns one
+// hidden object per level and shows the one it holds; a level template holds
+// the enemy units. The board shows and hides it and keeps it in the rosters.
+#include <string>
+
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+
+namespace game {
+
+class Enemies;
+class GameController;
+class Players;
+
+class Monster : public platform::Behaviour {
+public:
+    int damage = 0;                              // health taken by one strike
+    int health = 0;                              // current; zero or less is dead
+    int max_health = 0;                          // copy of health taken on the first frame
+    platform::Object* canvas_parrent = nullptr;  // carries the health bar
+    platform::Image* bar_field = nullptr;        // fill = health / max_health
+    platform::ObjectRef target;                  // where it goes or whom it fights
+    float time_between_hit = 1.0f;               // seconds between strikes
+    bool active = true;                          // alive
+    bool fight = false;                          // a strike routine is running
+    bool is_enemy = false;                       // belongs to the level's side
+    Enemies* enemies_script = nullptr;           // looked up on the first frame
+    Players* Players_script = nullptr;
+    GameController* game_controller_script = nullptr;
+    platform::Template text_pref;                // coin text shown over this unit when hit
+    int hit_coin = 0;                            // coins per blow landed (player side)
+    std::string current_anim = "idle";           // last animation state played
+    int level = 0;                               // 1..10, the level this object stands for
+
+    void start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// One board cell. It owns a hidden unit object per level of each kind and
+// holds a unit of level k by showing exactly the level-k object of that kind;
+// buying, moving and merging only show and hide objects and move references.
+#include <vector>
+
+#include "board/unit_levels.hpp"
+#include "platform/effects.hpp"
+#include "platform/look.hpp"
+#include "platform/scene.hpp"
+
+namespace game {
+
+class Monster;
+class Players;
+class Warrior;
+
+class Cadre : public platform::Behaviour {
+public:
+    // Everything referred to below lives with the cell in the level scene.
+    platform::Object* pos = nullptr;  // anchor where the unit stands (the cell's own object)
+    bool has_din = false;             // holds a melee unit
+    bool has_warrior = false;         // holds a ranged unit
+    bool active = false;              // the drag's source, then its current drop target
+    monster_type_enum monster_type = monster_type_enum::none;
+    warrior_type_enum warrior_type = warrior_type_enum::none;
+    std::vector<platform::Object*> list_dinosaurs;  // entry k-1: melee level k (ten)
+    std::vector<platform::Object*> list_warriors;   // entry k-1: ranged level k (nine or more)
+    platform::Object* dinosaur_parent = nullptr;    // holds the melee objects; dragged
+    platform::Object* warriors_parent = nullptr;    // holds the ranged objects; dragged
+    Monster* active_monster = nullptr;              // the shown melee object's unit
+    Warrior* active_warrior = nullptr;              // the shown ranged object's unit
+    Players* Players_script = nullptr;              // looked up on the first frame
+    platform::ParticleEffect* effect_one = nullptr;  // a bought unit lands here
+    platform::ParticleEffect* effect_two = nullptr;  // a merge ends here
+    platform::Look* highlight = nullptr;             // drawn while the cell is the drop target
+
+    void start() override;
+
+    void color_cadre();
+    void hide_color_cadre();
+    void hide_all_monster();
+    void hide_all_warriors();
+    void add_monster();
+    void add_warrior();
+    void active_by_type_monster(monster_type_enum tp);
+    void active_by_type_warrior(warrior_type_enum tp);
+    void upgrate_level_and_active__monster(monster_type_enum tp);
+    void upgrate_level_and_active__warrior(warrior_type_enum tp);
+
+    void set_true_din() { has_din = true; }
+    void set_false_din() { has_din = false; }
+    void set_true_warrior() { has_warrior = true; }
+    void set_false_warrior() { has_warrior = false; }
+    void set_active_true() { active = true; }
+    void set_active_false() { active = false; }
+    [[nodiscard]] platform::Object* select_object_to_move() const { return dinosaur_parent; }
+    [[nodiscard]] platform::Object* select_object_to_move_warrior() const { return warriors_parent; }
+};
+
+}  // namespace game

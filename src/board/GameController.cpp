@@ -1,0 +1,116 @@
+#include "board/GameController.hpp"
+
+#include <algorithm>
+
+#include "battle/Monster.hpp"
+#include "battle/Players.hpp"
+#include "battle/Warrior.hpp"
+#include "board/Cadre.hpp"
+#include "platform/log.hpp"
+#include "profile/GameManager.hpp"
+
+namespace game {
+
+void GameController::start() {
+    load_data_from_saved_cadres();
+    get_actual_level();
+}
+
+void GameController::load_data_from_saved_cadres() {
+    GameManager& gm = *GameManager::instance;
+    for (std::size_t i = 0; i < list_cadres.size(); ++i) {
+        Cadre& c = *list_cadres[i];
+        const int slot = static_cast<int>(i);
+        const int m = gm.get_save_monster(slot);
+        const int w = gm.get_save_warrior(slot);
+        if (m == 0 && w == 0) {
+            c.warrior_type = warrior_type_enum::none;
+            c.monster_type = monster_type_enum::none;
+            list_empty_cadres.push_back(&c);
+        } else if (m >= 1 && m <= kTopMonsterLevel) {
+            c.monster_type = static_cast<monster_type_enum>(m);
+            platform::Object* o = c.list_dinosaurs[static_cast<std::size_t>(m - 1)];
+            c.active_monster = o->get<Monster>();
+            c.has_din = true;
+            o->set_active(true);
+            players_scripts->list_active_monsters.push_back(c.active_monster);
+        } else if (w >= 1 && w <= kTopWarriorLevel) {
+            c.warrior_type = static_cast<warrior_type_enum>(w);
+            platform::Object* o = c.list_warriors[static_cast<std::size_t>(w - 1)];
+            c.active_warrior = o->get<Warrior>();
+            c.has_warrior = true;
+            o->set_active(true);
+            players_scripts->list_active_warriors.push_back(c.active_warrior);
+        }
+        // Any other value leaves the cell neither occupied nor free until the
+        // next save writes it back as 0.
+    }
+}
+
+void GameController::get_actual_level() {
+    if (levels_list.empty()) {
+        engine().log().info("no level templates");
+        return;
+    }
+    // Past the last template the levels come round again from the first; a
+    // stored level below 0 plays the first.
+    const int n = static_cast<int>(levels_list.size());
+    const int level = std::max(0, GameManager::instance->getlevel()) % n;
+    const LevelTemplate& t = levels_list[static_cast<std::size_t>(level)];
+    level_object_ = engine().instantiate(t.build, t.position, t.rotation).ref();
+}
+
+void GameController::save_details_cadres() {
+    GameManager& gm = *GameManager::instance;
+    for (std::size_t i = 0; i < list_cadres.size(); ++i) {
+        const Cadre& c = *list_cadres[i];
+        const int slot = static_cast<int>(i);
+        if (c.has_warrior) {
+            gm.set_save_warrior(slot, to_int(c.warrior_type));
+            continue;
+        }
+        gm.set_save_warrior(slot, 0);
+        if (!c.has_din) {
+            gm.set_save_monster(slot, 0);
+        } else {
+            if (c.monster_type == monster_type_enum::level_1) engine().log().info("add list monster");
+            gm.set_save_monster(slot, to_int(c.monster_type));
+        }
+    }
+}
+
+void GameController::add_monster_to_scene() {
+    if (list_empty_cadres.empty()) {
+        engine().log().info("list is empty");
+        return;
+    }
+    Cadre* c = list_empty_cadres.front();
+    c->add_monster();
+    if (c->effect_one) c->effect_one->play();
+    delete_from_list_cadres(c);
+}
+
+void GameController::add_warrior_to_scene() {
+    if (list_empty_cadres.empty()) {
+        engine().log().info("list is empty");
+        return;
+    }
+    Cadre* c = list_empty_cadres.front();
+    c->add_warrior();
+    if (c->effect_one) c->effect_one->play();
+    delete_from_list_cadres(c);
+}
+
+void GameController::get_to_list_empty_cadres(Cadre* cdr) { list_empty_cadres.push_back(cdr); }
+
+void GameController::delete_from_list_cadres(Cadre* cdr) {
+    auto it = std::find(list_empty_cadres.begin(), list_empty_cadres.end(), cdr);
+    if (it != list_empty_cadres.end()) list_empty_cadres.erase(it);
+}
+
+void GameController::get_list_empty_cadres_start_game() {
+    for (Cadre* c : list_cadres)
+        if (!c->has_din && !c->has_warrior) list_empty_cadres.push_back(c);
+}
+
+}  // namespace game

@@ -1,0 +1,190 @@
+// The drag-and-merge input of the board controller, one step per frame while
+// the board phase runs (game_run true, game_start false).
+//
+// Idle -> dragging on a press over a cell with a unit; every held frame then
+// picks the drop target (the last acceptable cell under the pointer, so a
+// release off the board or over a cell that cannot take the unit lands on the
+// cell passed before) and moves the unit's parent under the finger at height
+// 0.5. The release merges with an equal unit, moves to an empty cell or puts
+// the unit back, and goes idle again. A unit never travels between cells: the
+// source's parent returns to its anchor and the target shows its own copy.
+#include <glm/glm.hpp>
+
+#include "battle/Monster.hpp"
+#include "battle/Players.hpp"
+#include "battle/Warrior.hpp"
+#include "board/Cadre.hpp"
+#include "board/GameController.hpp"
+#include "platform/log.hpp"
+#include "ui/UiManager.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr float kDragHeight = 0.5f;  // world height of a dragged unit
+
+Cadre* cell_of(platform::Object* o) { return o ? o->get<Cadre>() : nullptr; }
+
+}  // namespace
+
+std::optional<platform::RayHit> GameController::cast(std::uint32_t mask) const {
+    if (!cam) return std::nullopt;
+    platform::Engine& e = engine();
+    return e.raycast(cam->screen_point_to_ray(e.input().pointer_position()), mask);
+}
+
+void GameController::update() {
+    if (!game_run || game_start) return;
+    const platform::Input& in = engine().input();
+    if (in.pointer_down()) active_move();
+    if (in.pointer_held()) {
+        select_cadre();
+        move_object();
+    }
+    if (in.pointer_up()) {
+        release();
+        can_move = false;
+    }
+}
+
+void GameController::active_move() {
+    auto hit = cast(cadre_layer);
+    if (!hit) return;
+    Cadre* c = cell_of(hit->object);
+    if (!c) return;
+    if (c->has_din) {
+        can_move = true;
+        type_move = "monster";
+        clicked_object = &c->object();
+        character = c->dinosaur_parent;
+        c->active = true;
+    } else if (c->has_warrior) {
+        can_move = true;
+        type_move = "warrior";
+        clicked_object = &c->object();
+        character = c->warriors_parent;
+        c->active = true;
+    }
+}
+
+void GameController::select_cadre() {
+    if (!can_move) return;
+    auto hit = cast(cadre_layer);
+    if (!hit) return;
+    Cadre* c = cell_of(hit->object);
+    Cadre* source = cell_of(clicked_object);
+    if (!c || !source) return;
+    const bool acceptable = (!c->has_din && !c->has_warrior) || c->active ||
+                            (type_move == "monster" && c->monster_type == source->monster_type) ||
+                            (type_move == "warrior" && c->warrior_type == source->warrior_type);
+    if (!acceptable) return;
+    engine().log().info(c->object().name());
+    current_object = &c->object();
+    c->color_cadre();
+    if (previous_object == nullptr) {
+        previous_object = current_object;
+    } else if (current_object != previous_object) {
+        if (UiManager::instance) UiManager::instance->_vibrate();
+        c->active = true;
+        Cadre* previous = cell_of(previous_object);
+        if (previous) {
+            previous->active = false;
+            previous->hide_color_cadre();
+        }
+        previous_object = current_object;
+    }
+}
+
+void GameController::move_object() {
+    if (!can_move || !character) return;
+    auto hit = cast(ground_layer);
+    if (!hit) return;
+    character->set_position({hit->point.x, kDragHeight, hit->point.z});
+}
+
+void GameController::put_back(Cadre& source) {
+    platform::Object* parent = type_move == "monster" ? source.dinosaur_parent : source.warriors_parent;
+    if (parent && source.pos) parent->set_position(source.pos->position());
+}
+
+void GameController::release() {
+    if (current_object == nullptr) return;
+    Cadre* source = cell_of(clicked_object);
+    Cadre* target = cell_of(current_object);
+    if (!source || !target) return;
+    target->hide_color_cadre();
+    const bool monster = type_move == "monster";
+    const int target_level = monster ? to_int(target->monster_type) : to_int(target->warrior_type);
+    const int source_level = monster ? to_int(source->monster_type) : to_int(source->warrior_type);
+    if (target == source) {
+        put_back(*source);
+    } else if (target_level != 0 && target_level != source_level) {
+        put_back(*source);
+    } else if (target_level == source_level) {
+        merge(*source, *target);
+    } else {
+        move_unit(*source, *target);
+    }
+    target->active = false;
+    character = nullptr;
+    current_object = nullptr;
+    clicked_object = nullptr;
+    previous_object = nullptr;
+    can_move = false;
+}
+
+void GameController::merge(Cadre& source, Cadre& target) {
+    if (target.effect_two) target.effect_two->play();
+    if (type_move == "monster") {
+        source.has_din = false;
+        players_scripts->remove_from_list_monster(source.active_monster);
+        players_scripts->remove_from_list_monster(target.active_monster);
+        put_back(source);
+        source.hide_all_monster();
+        target.upgrate_level_and_active__monster(target.monster_type);
+        get_to_list_empty_cadres(&source);
+        players_scripts->add_to_list_active_monster(target.active_monster);
+        source.monster_type = monster_type_enum::none;
+    } else {
+        source.has_warrior = false;
+        players_scripts->remove_from_list_warrior(source.active_warrior);
+        players_scripts->remove_from_list_warrior(target.active_warrior);
+        put_back(source);
+        source.hide_all_warriors();
+        target.upgrate_level_and_active__warrior(target.warrior_type);
+        get_to_list_empty_cadres(&source);
+        players_scripts->add_to_list_active_warrior(target.active_warrior);
+        source.warrior_type = warrior_type_enum::none;
+    }
+    save_details_cadres();
+}
+
+void GameController::move_unit(Cadre& source, Cadre& target) {
+    if (type_move == "monster") {
+        source.has_din = false;
+        target.has_din = true;
+        put_back(source);
+        target.monster_type = source.monster_type;
+        source.hide_all_monster();
+        target.active_by_type_monster(source.monster_type);
+        get_to_list_empty_cadres(&source);
+        delete_from_list_cadres(&target);
+        players_scripts->change_monster(source.active_monster, target.active_monster);
+        source.monster_type = monster_type_enum::none;
+    } else {
+        source.has_warrior = false;
+        target.has_warrior = true;
+        put_back(source);
+        target.warrior_type = source.warrior_type;
+        source.hide_all_warriors();
+        target.active_by_type_warrior(source.warrior_type);
+        get_to_list_empty_cadres(&source);
+        delete_from_list_cadres(&target);
+        players_scripts->change_warrior(source.active_warrior, target.active_warrior);
+        source.warrior_type = warrior_type_enum::none;
+    }
+    save_details_cadres();
+}
+
+}  // namespace game

@@ -1,0 +1,188 @@
+#include "scenes/board_scene.hpp"
+
+#include <string>
+
+#include "battle/Enemies.hpp"
+#include "battle/ManageLevel.hpp"
+#include "battle/Monster.hpp"
+#include "battle/Players.hpp"
+#include "battle/Warrior.hpp"
+#include "board/Cadre.hpp"
+#include "board/GameController.hpp"
+#include "platform/camera.hpp"
+#include "platform/effects.hpp"
+#include "platform/look.hpp"
+#include "platform/physics.hpp"
+#include "scenes/ui_builder.hpp"
+
+namespace scenes {
+
+using platform::Look;
+using platform::Object;
+
+namespace {
+
+// Board geometry, world units. Columns run along x; row 0 (slots 0-4) is the
+// row nearest the enemy, which stands at negative z.
+constexpr float kCellPitch = 1.8f;   // centre to centre
+constexpr float kCellSize = 1.7f;    // tile and collider side
+constexpr float kFirstRowZ = 0.9f;   // row 0
+constexpr int kColumns = 5;
+constexpr int kRows = 3;
+
+constexpr platform::Color kCellColor{0.32f, 0.52f, 0.30f, 1};
+constexpr platform::Color kHighlightColor{1.0f, 0.92f, 0.35f, 0.75f};
+constexpr platform::Color kGroundColor{0.42f, 0.66f, 0.34f, 1};
+constexpr platform::Color kGridColor{0.95f, 0.95f, 0.85f, 0.8f};
+constexpr platform::Color kEnemyColor{0.85f, 0.25f, 0.25f, 1};
+
+glm::vec3 cell_center(int slot) {
+    const int row = slot / kColumns, col = slot % kColumns;
+    return {(static_cast<float>(col) - 2.0f) * kCellPitch, 0.0f, kFirstRowZ + static_cast<float>(row) * kCellPitch};
+}
+
+// The health bar every unit carries over its head.
+void add_health_bar(platform::Engine& e, Object& unit, platform::Object*& canvas, platform::Image*& bar) {
+    Object& c = e.create("canvas_parrent", &unit);
+    c.local_position = {0.0f, 1.9f, 0.0f};
+    c.add<platform::WorldCanvas>();
+    c.add<platform::UiRect>(platform::Rect{-50, -8, 100, 16});
+    Object& b = e.create("bar_field", &c);
+    b.add<platform::UiRect>(platform::Rect{0, 0, 100, 16});
+    auto& img = b.add<platform::Image>();
+    img.color = palette::fight;
+    canvas = &c;
+    bar = &img;
+}
+
+template <class Unit>
+Unit& add_unit(platform::Engine& e, Object& o, const UnitStats& s, bool enemy) {
+    auto& u = o.add<Unit>();
+    u.level = s.level;
+    u.health = s.health;
+    u.max_health = s.health;
+    u.damage = s.damage;
+    u.time_between_hit = s.time_between_hit;
+    u.hit_coin = enemy ? 0 : s.hit_coin;
+    u.is_enemy = enemy;
+    add_health_bar(e, o, u.canvas_parrent, u.bar_field);
+    return u;
+}
+
+Object& melee_object(platform::Engine& e, Object* parent, std::string name, const UnitStats& s, bool enemy) {
+    Object& o = e.create(std::move(name), parent);
+    auto& look = o.add<Look>(Look::Shape::melee_unit, enemy ? kEnemyColor : palette::melee);
+    look.level = s.level;
+    look.enemy = enemy;
+    add_unit<game::Monster>(e, o, s, enemy);
+    return o;
+}
+
+Object& archer_object(platform::Engine& e, Object* parent, std::string name, const UnitStats& s, bool enemy) {
+    Object& o = e.create(std::move(name), parent);
+    auto& look = o.add<Look>(Look::Shape::archer_unit, enemy ? kEnemyColor : palette::archer);
+    look.level = s.level;
+    look.enemy = enemy;
+    add_unit<game::Warrior>(e, o, s, enemy);
+    return o;
+}
+
+game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
+    Object& cell = e.create("cadre_" + std::to_string(slot));
+    cell.layer = kCadreLayer;
+    cell.local_position = cell_center(slot);
+    auto& box = cell.add<platform::BoxCollider>();
+    box.size = {kCellSize, 0.2f, kCellSize};
+    cell.add<Look>(Look::Shape::cell, kCellColor, glm::vec3(kCellSize, 0.1f, kCellSize));
+    auto& c = cell.add<game::Cadre>();
+    c.pos = &cell;
+
+    Object& glow = e.create("highlight", &cell);
+    glow.local_position.y = 0.06f;
+    c.highlight = &glow.add<Look>(Look::Shape::cell_highlight, kHighlightColor, glm::vec3(kCellSize, 0.05f, kCellSize));
+    c.highlight->enabled = false;
+
+    c.dinosaur_parent = &e.create("dinosaur_parent", &cell);
+    c.warriors_parent = &e.create("warriors_parent", &cell);
+    for (const UnitStats& s : units.melee) {
+        Object& o = melee_object(e, c.dinosaur_parent, "monster_" + std::to_string(s.level), s, false);
+        o.set_active(false);
+        c.list_dinosaurs.push_back(&o);
+    }
+    for (const UnitStats& s : units.archer) {
+        Object& o = archer_object(e, c.warriors_parent, "warrior_" + std::to_string(s.level), s, false);
+        o.set_active(false);
+        c.list_warriors.push_back(&o);
+    }
+
+    c.effect_one = &e.create("effect_one", &cell).add<platform::ParticleEffect>(platform::ParticleEffect::Kind::ring,
+                                                                                 palette::white, 0.8f);
+    c.effect_two = &e.create("effect_two", &cell).add<platform::ParticleEffect>(
+        platform::ParticleEffect::Kind::sparkle, palette::gold, 1.0f);
+    return c;
+}
+
+// One level's enemy group: a root with `ManageLevel` whose children are the units.
+platform::Template level_template(int index, const LevelDef& def, const UnitTable& units) {
+    return [index, &def, &units](platform::Engine& e) -> Object& {
+        Object& root = e.create("level_" + std::to_string(index));
+        root.add<game::ManageLevel>();
+        for (const EnemyDef& d : def.enemies) {
+            const auto& table = d.archer ? units.archer : units.melee;
+            const UnitStats& s = table[static_cast<std::size_t>(d.level - 1)];
+            Object& o = d.archer ? archer_object(e, &root, d.name, s, true) : melee_object(e, &root, d.name, s, true);
+            o.local_position = d.local;
+        }
+        return root;
+    };
+}
+
+}  // namespace
+
+BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScreen& screen) {
+    BoardScene b;
+
+    // Portrait view from behind the board: the three rows fill the lower half
+    // of the screen above the controls, the enemy side the half above them.
+    Object& cam_obj = e.create("Main Camera");
+    cam_obj.local_position = {0.0f, 17.0f, 13.0f};
+    cam_obj.look_at({0.0f, 0.0f, -2.5f});
+    auto& cam = cam_obj.add<platform::Camera>();
+
+    Object& ground = e.create("ground");
+    ground.layer = kGroundLayer;
+    ground.add<platform::GroundPlane>();
+    ground.add<Look>(Look::Shape::ground, kGroundColor, glm::vec3(30.0f, 0.0f, 40.0f));
+
+    Object& grid = e.create("cadre_mesh");
+    grid.local_position = {0.0f, 0.03f, kFirstRowZ + kCellPitch};
+    auto& grid_look = grid.add<Look>(Look::Shape::board_grid, kGridColor,
+                                     glm::vec3(kCellPitch * kColumns, 0.05f, kCellPitch * kRows));
+    if (screen.ui) screen.ui->cadre_mesh = &grid_look;
+
+    auto& players = e.create("Players").add<game::Players>();
+    auto& enemies = e.create("Enemies").add<game::Enemies>();
+    players.enemies_script = &enemies;
+    enemies.Players_script = &players;
+
+    auto& gc = e.create("GameController").add<game::GameController>();
+    gc.cam = &cam;
+    gc.cadre_layer = platform::layer_mask(kCadreLayer);
+    gc.ground_layer = platform::layer_mask(kGroundLayer);
+    gc.game_run = true;
+    gc.players_scripts = &players;
+    gc.enemies_script = &enemies;
+    for (int slot = 0; slot < kColumns * kRows; ++slot) gc.list_cadres.push_back(&build_cell(e, slot, data.unit_table));
+    for (std::size_t n = 0; n < data.level_defs.size(); ++n) {
+        const LevelDef& def = data.level_defs[n];
+        gc.levels_list.push_back({level_template(static_cast<int>(n), def, data.unit_table), def.position,
+                                  platform::quat_from_euler({0.0f, def.rotation_y, 0.0f})});
+    }
+
+    b.controller = &gc;
+    b.players = &players;
+    b.enemies = &enemies;
+    return b;
+}
+
+}  // namespace scenes

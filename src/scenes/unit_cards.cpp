@@ -1,0 +1,81 @@
+#include "scenes/unit_cards.hpp"
+
+#include <string>
+
+#include "scenes/ui_builder.hpp"
+#include "ui/CardMonster.hpp"
+#include "ui/CardWarrior.hpp"
+#include "ui/NewCharacterMonster.hpp"
+#include "ui/NewCharacterWarrior.hpp"
+
+namespace scenes {
+
+using platform::Object;
+
+namespace {
+
+constexpr float kCardW = 270, kCardH = 240, kCardGap = 35, kRowGap = 20;  // reference pixels
+
+// A card: its own picture (drawn once unlocked), then children 0 name,
+// 1 figure, 2 level badge and 3 the locked cover. Card 0 comes unlocked.
+Object& card(platform::Engine& e, Object* list, const std::string& kind, int level, platform::Color c) {
+    const int k = level - 1;
+    const platform::Rect r{static_cast<float>(k % 3) * (kCardW + kCardGap), static_cast<float>(k / 3) * (kCardH + kRowGap),
+                           kCardW, kCardH};
+    Object& o = ui_box(e, list, "card_" + kind + "_" + std::to_string(level), r, c, 30);
+    ui_label(e, &o, "name", {0, 10, kCardW, 50}, kind == "monster" ? "MELEE" : "ARCHER", 36, palette::white);
+    Object& figure = ui_box(e, &o, "figure", {85, 65, 100, 110}, palette::soft_white, 50);
+    figure.get<platform::Image>()->sprite = kind == "monster" ? "melee_unit" : "archer_unit";
+    ui_label(e, &o, "badge", {0, 180, kCardW, 50}, "LV " + std::to_string(level), 40, palette::gold);
+    Object& cover = ui_box(e, &o, "cover", {0, 0, kCardW, kCardH}, palette::bar_back, 30);
+    ui_label(e, &cover, "lock", {0, 80, kCardW, 80}, "LOCKED", 44, palette::soft_white);
+    if (level == 1) {
+        cover.set_active(false);
+    } else {
+        o.get<platform::Image>()->enabled = false;
+    }
+    return o;
+}
+
+// A display of the new-unit panel, hidden until its level is reached.
+Object& display(platform::Engine& e, Object* body, const std::string& kind, int level, platform::Color c) {
+    Object& d = ui_box(e, body, "new_" + kind + "_" + std::to_string(level), {150, 150, 600, 660}, c, 40);
+    Object& figure = ui_box(e, &d, "figure", {175, 60, 250, 300}, palette::soft_white, 120);
+    figure.get<platform::Image>()->sprite = kind == "monster" ? "melee_unit" : "archer_unit";
+    ui_label(e, &d, "name", {0, 400, 600, 90}, kind == "monster" ? "MELEE" : "ARCHER", 64, palette::white);
+    ui_label(e, &d, "level", {0, 500, 600, 100}, "LEVEL " + std::to_string(level), 72, palette::gold);
+    d.set_active(false);
+    return d;
+}
+
+}  // namespace
+
+void build_unit_cards(platform::Engine& e, const GameData& data, const LevelScreen& screen) {
+    game::UiManager& ui = *screen.ui;
+    const int melee_levels = static_cast<int>(data.unit_table.melee.size());
+    const int archer_levels = static_cast<int>(data.unit_table.archer.size());
+
+    auto& melee_cards = ui.scroll_monster->add<game::CardMonster>();
+    for (int level = 1; level <= melee_levels; ++level)
+        melee_cards.list_monster_cards.push_back(&card(e, ui.scroll_monster, "monster", level, palette::melee));
+    auto& archer_cards = ui.scroll_warrior->add<game::CardWarrior>();
+    for (int level = 1; level <= archer_levels; ++level)
+        archer_cards.list_warrior_cards.push_back(&card(e, ui.scroll_warrior, "warrior", level, palette::archer));
+
+    Object* melee_body = ui.new_character_monster_panel->child(0);
+    auto& new_melee = ui.new_character_monster_panel->add<game::NewCharacterMonster>();
+    for (int level = 2; level <= melee_levels; ++level)
+        new_melee.list_monsters.push_back(&display(e, melee_body, "monster", level, palette::melee));
+    Object* archer_body = ui.new_character_warrior_panel->child(0);
+    auto& new_archer = ui.new_character_warrior_panel->add<game::NewCharacterWarrior>();
+    for (int level = 2; level <= archer_levels; ++level)
+        new_archer.list_warriors.push_back(&display(e, archer_body, "warrior", level, palette::archer));
+
+    game::UiManager* u = &ui;
+    bind(melee_body->find_child("btn_close_new_character_monster_panel"),
+         [u] { u->btn_close_new_character_monster_panel(); });
+    bind(archer_body->find_child("btn_close_new_character_warrior_panel"),
+         [u] { u->btn_close_new_character_warrior_panel(); });
+}
+
+}  // namespace scenes

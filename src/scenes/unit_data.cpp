@@ -1,0 +1,165 @@
+#include "scenes/unit_data.hpp"
+
+#include <cmath>
+#include <sstream>
+
+namespace scenes {
+
+namespace {
+
+using nlohmann::json;
+
+std::string range_text(double lo, double hi) {
+    std::ostringstream m;
+    m << lo << " to " << hi;
+    return m.str();
+}
+
+bool get_int(const json& obj, const char* key, const std::string& where, int lo, int hi, int& out,
+             std::string& error, bool required = true) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        if (!required) return true;
+        error = where + ": field \"" + key + "\" is missing";
+        return false;
+    }
+    if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi) {
+        error = where + ": field \"" + key + "\" must be a whole number from " + range_text(lo, hi);
+        return false;
+    }
+    out = it->get<int>();
+    return true;
+}
+
+bool get_number(const json& obj, const char* key, const std::string& where, double lo, double hi, float& out,
+                std::string& error, bool required = true) {
+    auto it = obj.find(key);
+    if (it == obj.end()) {
+        if (!required) return true;
+        error = where + ": field \"" + key + "\" is missing";
+        return false;
+    }
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < lo || it->get<double>() > hi) {
+        error = where + ": field \"" + key + "\" must be a number from " + range_text(lo, hi);
+        return false;
+    }
+    out = static_cast<float>(it->get<double>());
+    return true;
+}
+
+bool get_array(const json& obj, const char* key, const std::string& where, const json*& out, std::string& error) {
+    auto it = obj.find(key);
+    if (it == obj.end() || !it->is_array()) {
+        error = where + ": field \"" + key + "\" must be a list";
+        return false;
+    }
+    out = &*it;
+    return true;
+}
+
+bool parse_table(const json& j, const char* key, std::size_t count, const std::string& file,
+                 std::vector<UnitStats>& out, std::string& error) {
+    const json* list = nullptr;
+    if (!get_array(j, key, file, list, error)) return false;
+    if (list->size() != count) {
+        error = file + ": field \"" + key + "\" must list " + std::to_string(count) + " levels, from 1 up";
+        return false;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string where = file + ": entry " + key + "[" + std::to_string(i) + "]";
+        const json& e = (*list)[i];
+        if (!e.is_object()) {
+            error = where + " must be an object";
+            return false;
+        }
+        UnitStats s;
+        const int expected = static_cast<int>(i) + 1;
+        if (!get_int(e, "level", where, expected, expected, s.level, error) ||
+            !get_int(e, "health", where, 1, 1000000000, s.health, error) ||
+            !get_int(e, "damage", where, 0, 1000000000, s.damage, error) ||
+            !get_number(e, "time_between_hit", where, 0.05, 60, s.time_between_hit, error) ||
+            !get_int(e, "hit_coin", where, 0, 1000000, s.hit_coin, error))
+            return false;
+        out.push_back(s);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_units(const json& j, const std::string& file, UnitTable& out, std::string& error) {
+    if (!j.is_object()) {
+        error = file + ": must be a JSON object";
+        return false;
+    }
+    return parse_table(j, "melee", 10, file, out.melee, error) && parse_table(j, "archer", 9, file, out.archer, error);
+}
+
+bool parse_levels(const json& j, const std::string& file, std::vector<LevelDef>& out, std::string& error) {
+    if (!j.is_object()) {
+        error = file + ": must be a JSON object";
+        return false;
+    }
+    const json* levels = nullptr;
+    if (!get_array(j, "levels", file, levels, error)) return false;
+    if (levels->empty()) {
+        error = file + ": field \"levels\" must list at least one level";
+        return false;
+    }
+    out.clear();
+    for (std::size_t n = 0; n < levels->size(); ++n) {
+        const std::string where = file + ": entry levels[" + std::to_string(n) + "]";
+        const json& l = (*levels)[n];
+        if (!l.is_object()) {
+            error = where + " must be an object";
+            return false;
+        }
+        LevelDef def;
+        if (auto p = l.find("position"); p != l.end()) {
+            if (!p->is_array() || p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() ||
+                !(*p)[2].is_number()) {
+                error = where + ": field \"position\" must be a list of three numbers";
+                return false;
+            }
+            def.position = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
+        }
+        if (!get_number(l, "rotation_y", where, -360, 360, def.rotation_y, error, false)) return false;
+        const json* enemies = nullptr;
+        if (!get_array(l, "enemies", where, enemies, error)) return false;
+        if (enemies->empty() || enemies->size() > 26) {
+            error = where + ": field \"enemies\" must list 1 to 26 units";
+            return false;
+        }
+        for (std::size_t i = 0; i < enemies->size(); ++i) {
+            const std::string ew = where + ".enemies[" + std::to_string(i) + "]";
+            const json& e = (*enemies)[i];
+            if (!e.is_object()) {
+                error = ew + " must be an object";
+                return false;
+            }
+            EnemyDef d;
+            auto kind = e.find("kind");
+            if (kind == e.end() || !kind->is_string() || (*kind != "melee" && *kind != "archer")) {
+                error = ew + ": field \"kind\" must be \"melee\" or \"archer\"";
+                return false;
+            }
+            d.archer = *kind == "archer";
+            if (!get_int(e, "level", ew, 1, d.archer ? 9 : 10, d.level, error)) return false;
+            d.model = (d.level - 1) % 4 + 1;
+            if (!get_int(e, "model", ew, 1, 4, d.model, error, false) ||
+                !get_number(e, "x", ew, -50, 50, d.local.x, error) ||
+                !get_number(e, "z", ew, -50, 50, d.local.z, error))
+                return false;
+            d.local.y = kEnemyLocalHeight;
+            // The model number in the name sets the unit's standing height.
+            d.name = std::string("enemy_") + (d.archer ? "archer" : "melee") + "_0" + std::to_string(d.model) + "_" +
+                     static_cast<char>('a' + i);
+            def.enemies.push_back(std::move(d));
+        }
+        out.push_back(std::move(def));
+    }
+    return true;
+}
+
+}  // namespace scenes
