@@ -10,7 +10,7 @@
 //      pass wait for the next frame)
 //   3. timed routines whose wait has ended resume, in the order they started
 //   4. animation steppers advance and fire their events
-//   5. tweens, then motion steppers (navigation) advance
+//   5. tweens, then motion steppers (navigation agents, timed turns) advance
 //   6. a requested scene load happens; then destructions that are due take effect
 // Game time is frame / fps, never summed step by step.
 #include <cstdint>
@@ -36,6 +36,13 @@ struct SceneDef {
 
 // A builder of an object tree that can be instantiated many times; returns the root.
 using Template = std::function<Object&(Engine&)>;
+
+// State that the components of one platform subsystem share within an engine
+// (the crowd that keeps navigation agents apart). See Engine::shared().
+class EngineShared {
+public:
+    virtual ~EngineShared() = default;
+};
 
 class Engine {
 public:
@@ -105,6 +112,17 @@ public:
     // Fills the image from its current fill to `target` over `duration` s, linearly.
     void tween_fill(Image& image, float target, double duration);
 
+    // ---- shared subsystem state
+    // The engine's one T (derived from EngineShared), made on first use; it
+    // lives as long as the engine, across scene loads.
+    template <class T>
+    [[nodiscard]] T& shared() {
+        for (const auto& s : shared_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        shared_.push_back(std::make_unique<T>());
+        return static_cast<T&>(*shared_.back());
+    }
+
     // ---- services
     [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] const Services& services() const { return services_; }
@@ -157,6 +175,7 @@ private:
     int pending_load_ = -1;
     Input input_;
 
+    std::vector<std::unique_ptr<EngineShared>> shared_;  // before objects_: outlives them
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::vector<Behaviour*> behaviours_;            // creation order; null once destroyed
     std::vector<Behaviour*> awake_queue_;
