@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "scenes/game_data.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A data folder with the shipped files, of which a test spoils one.
+class BoardData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("mb_board_data_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* f : {"config.json", "units.json", "levels.json"})
+            fs::copy_file(fs::path(MB_DATA_DIR) / f, dir / f);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    json read(const char* file) {
+        std::ifstream in(dir / file);
+        return json::parse(in);
+    }
+    void write(const char* file, const json& j) { std::ofstream(dir / file) << j.dump(); }
+    std::string load_error() {
+        std::string error;
+        auto data = scenes::load_game_data(dir, {}, error);
+        EXPECT_FALSE(data.has_value());
+        return error;
+    }
+
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(BoardData, TheShippedFilesLoad) {
+    std::string error;
+    auto data = scenes::load_game_data(dir, {}, error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->unit_table.melee.size(), 10u);
+    EXPECT_EQ(data->unit_table.archer.size(), 9u);
+    ASSERT_GE(data->level_defs.size(), 5u);
+    for (const auto& l : data->level_defs) EXPECT_FALSE(l.enemies.empty());
+    // Higher levels are stronger on both counts.
+    for (std::size_t k = 1; k < 10; ++k) {
+        EXPECT_GT(data->unit_table.melee[k].health, data->unit_table.melee[k - 1].health);
+        EXPECT_GT(data->unit_table.melee[k].damage, data->unit_table.melee[k - 1].damage);
+    }
+}
+
+TEST_F(BoardData, ABadEntryNamesTheFileTheEntryAndTheField) {
+    struct Case {
+        const char* file;
+        std::function<void(json&)> spoil;
+        std::vector<std::string> expected;  // parts of the message
+    } cases[] = {
+        {"units.json", [](json& j) { j["melee"][3]["health"] = "lots"; }, {"units.json", "melee[3]", "\"health\""}},
+        {"units.json", [](json& j) { j["melee"][0]["health"] = 0; }, {"melee[0]", "\"health\""}},
+        {"units.json", [](json& j) { j["archer"][2].erase("damage"); }, {"archer[2]", "\"damage\"", "missing"}},
+        {"units.json", [](json& j) { j["archer"][4]["level"] = 7; }, {"archer[4]", "\"level\""}},
+        {"units.json", [](json& j) { j["melee"].erase(9); }, {"units.json", "\"melee\"", "10"}},
+        {"units.json", [](json& j) { j["archer"].push_back(j["archer"][8]); }, {"\"archer\"", "9"}},
+        {"units.json", [](json& j) { j["melee"][5]["time_between_hit"] = -1; }, {"melee[5]", "time_between_hit"}},
+        {"levels.json", [](json& j) { j["levels"] = json::array(); }, {"levels.json", "\"levels\""}},
+        {"levels.json", [](json& j) { j["levels"][1]["enemies"][0]["kind"] = "dragon"; },
+         {"levels.json", "levels[1].enemies[0]", "\"kind\""}},
+        {"levels.json", [](json& j) { j["levels"][0]["enemies"][1]["level"] = 11; },
+         {"levels[0].enemies[1]", "\"level\""}},
+        {"levels.json",
+         [](json& j) {
+             j["levels"][2]["enemies"][0]["kind"] = "archer";
+             j["levels"][2]["enemies"][0]["level"] = 10;
+         },
+         {"levels[2].enemies[0]", "\"level\"", "1 to 9"}},
+        {"levels.json", [](json& j) { j["levels"][3]["position"] = json::array({1, 2}); },
+         {"levels[3]", "\"position\""}},
+        {"levels.json", [](json& j) { j["levels"][0]["enemies"][0].erase("x"); }, {"enemies[0]", "\"x\""}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        json j = read(c.file);
+        c.spoil(j);
+        write(c.file, j);
+        const std::string error = load_error();
+        for (const std::string& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+}
+
+TEST_F(BoardData, AMissingOrBrokenFileStopsTheLoad) {
+    fs::remove(dir / "units.json");
+    EXPECT_NE(load_error().find("units.json"), std::string::npos);
+    std::ofstream(dir / "units.json") << "{ not json";
+    EXPECT_NE(load_error().find("units.json: not valid JSON"), std::string::npos);
+    SetUp();
+    std::ofstream(dir / "levels.json") << "[1, 2]";
+    EXPECT_NE(load_error().find("levels.json: must be a JSON object"), std::string::npos);
+}
+
+TEST_F(BoardData, EnemyNamesCarryTheirModelNumberForTheirStandingHeight) {
+    std::string error;
+    auto data = scenes::load_game_data(dir, {}, error);
+    ASSERT_TRUE(data) << error;
+    for (const auto& level : data->level_defs) {
+        for (const auto& e : level.enemies) {
+            int matches = 0;
+            for (const char* tag : {"01", "02", "03", "04"}) matches += e.name.find(tag) != std::string::npos;
+            EXPECT_EQ(matches, 1) << e.name;
+            EXPECT_NE(e.name.find("0" + std::to_string(e.model)), std::string::npos) << e.name;
+        }
+    }
+}
