@@ -1,5 +1,6 @@
 #include "scenes/level_screen.hpp"
 
+#include "platform/effects.hpp"
 #include "scenes/promo_panel.hpp"
 #include "scenes/ui_builder.hpp"
 
@@ -63,11 +64,14 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
         ui.btn_monster_, ui.btn_monster_ads);
     buy("btn_warrior_", "btn_warrior_ads", "txt_coin_warrior", 750, palette::archer, "ARCHER", ui.txt_coin_warrior,
         ui.btn_warrior_, ui.btn_warrior_ads);
-    ui_button(e, &control, "btn_fight", {360, 40, 360, 200}, palette::fight, "FIGHT", 80);
+    ui_button(e, &control, "btn_fight", {360, 40, 360, 200}, palette::fight, "FIGHT", 80, [&ui] { ui.btn_fight(); });
 
     ui.btn_cadre = &ui_button(e, &ingame, "btn_cadre", {30, 240, 200, 110}, palette::neutral, "CARDS", 44);
     ui.btn_retr = &ui_button(e, &ingame, "btn_retr", {850, 240, 200, 110}, palette::neutral, "RETRY", 44);
     ui.btn_retr->set_active(false);
+    bind(ui.btn_cadre, [&ui] { ui.btn_open_card_panel(); });
+    bind(ui.btn_retr, [&ui] { ui.btn_retry(); });
+    bind(ui.btn_setting, [&ui] { ui.btn_open_setting(); });
 
     // The board grid's drawing lives with the board; the screen only switches it.
     ui.msg_reward_video = &ui_box(e, &root, "msg_reward_video", {140, 1420, 800, 140}, palette::panel, 40);
@@ -78,8 +82,10 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     // ---- panels
     ui.card_panel = &modal(e, &root, "card_panel", {60, 220, 960, 1480}, "UNITS");
     Object* card_body = ui.card_panel->child(0);
-    ui_button(e, card_body, "btn_show_monsters", {60, 150, 400, 100}, palette::melee, "MELEE", 48);
-    ui_button(e, card_body, "btn_show_warriors", {500, 150, 400, 100}, palette::archer, "ARCHERS", 48);
+    ui_button(e, card_body, "btn_show_monsters", {60, 150, 400, 100}, palette::melee, "MELEE", 48,
+              [&ui] { ui.btn_show_monsters(); });
+    ui_button(e, card_body, "btn_show_warriors", {500, 150, 400, 100}, palette::archer, "ARCHERS", 48,
+              [&ui] { ui.btn_show_warriors(); });
     Object& line_m = ui_box(e, card_body, "line_monster", {60, 256, 400, 12}, palette::gold, 6);
     Object& line_w = ui_box(e, card_body, "line_warrior", {500, 256, 400, 12}, palette::gold, 6);
     ui.line_monster = line_m.get<platform::Image>();
@@ -88,7 +94,8 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.scroll_monster = &ui_box(e, card_body, "scroll_monster", {40, 300, 880, 1020});
     ui.scroll_warrior = &ui_box(e, card_body, "scroll_warrior", {40, 300, 880, 1020});
     ui.scroll_warrior->set_active(false);
-    ui_button(e, card_body, "btn_close_card_panel", {330, 1340, 300, 110}, palette::neutral, "CLOSE", 48);
+    ui_button(e, card_body, "btn_close_card_panel", {330, 1340, 300, 110}, palette::neutral, "CLOSE", 48,
+              [&ui] { ui.btn_close_card_panel(); });
 
     ui.new_character_monster_panel = &modal(e, &root, "new_character_monster_panel", {90, 460, 900, 1000}, "NEW UNIT!");
     ui_button(e, ui.new_character_monster_panel->child(0), "btn_close_new_character_monster_panel",
@@ -105,9 +112,19 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.winpanel = &modal(e, &root, "winpanel", {60, 300, 960, 1300}, "VICTORY!");
     ui.txt_earning_win = &ui_label(e, ui.winpanel->child(0), "txt_earning_win", {0, 150, 960, 110}, "+0M", 80,
                                    palette::gold);
+    // The win sequence has already stored the next level, so going on is a plain
+    // reload; this stands in until the reward spin takes the panel's place.
+    ui_button(e, ui.winpanel->child(0), "btn_continue", {280, 1100, 400, 130}, palette::fight, "CONTINUE", 56,
+              [&e] { e.load_scene(e.active_scene_index()); });
     ui.lose_panel = &modal(e, &root, "lose_panel", {90, 500, 900, 900}, "DEFEAT");
     ui.txt_earning_lose = &ui_label(e, ui.lose_panel->child(0), "txt_earning_lose", {0, 160, 900, 110}, "+0M", 80,
                                     palette::gold);
+    ui_button(e, ui.lose_panel->child(0), "btn_retry", {280, 700, 340, 130}, palette::fight, "RETRY", 56,
+              [&ui] { ui.btn_retry(); });
+
+    // The win burst, drawn over the field by the window.
+    ui.confetti = &e.create("confetti").add<platform::ParticleEffect>(platform::ParticleEffect::Kind::confetti,
+                                                                        palette::gold, 2.5f);
 
     ui.LoadingObj = &ui_box(e, &root, "LoadingObj", {0, 0, 1080, 1920}, palette::night);
     ui_label(e, ui.LoadingObj, "loading_text", {0, 880, 1080, 120}, "Loading...", 64, palette::soft_white);

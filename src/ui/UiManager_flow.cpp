@@ -1,0 +1,80 @@
+// The in-level screen's control actions: the fight button that ends the board
+// phase, the reloads of the level scene (retry, next level) and the switches of
+// the card and settings panels.
+#include "board/GameController.hpp"
+#include "platform/ads.hpp"
+#include "platform/engine.hpp"
+#include "profile/GameManager.hpp"
+#include "ui/UiManager.hpp"
+#include "ui/ui_sound.hpp"
+
+namespace game {
+
+namespace {
+
+// Every way out of a level loads the active scene again from scratch.
+void reload_active_scene(platform::Engine& e) { e.load_scene(e.active_scene_index()); }
+
+}  // namespace
+
+void UiManager::btn_fight() {
+    _vibrate();
+    game_control->set_active(false);
+    btn_retr->set_active(true);
+    btn_cadre->set_active(false);
+    btn_setting->set_active(false);
+    cadre_mesh->enabled = false;
+    gamecontroller_script->game_start = true;
+}
+
+void UiManager::btn_retry() {
+    engine().ads().request_interstitial();
+    play_sound("button");
+    reload_active_scene(engine());
+}
+
+void UiManager::btn_next() {
+    GameManager::instance->setLevel(GameManager::instance->getlevel() + 1);
+    reload_active_scene(engine());
+}
+
+void UiManager::btn_open_card_panel() {
+    _vibrate();
+    gamecontroller_script->game_run = false;
+    card_panel->set_active(true);
+    play_sound("button");
+}
+
+void UiManager::btn_close_card_panel() {
+    _vibrate();
+    gamecontroller_script->game_run = true;
+    card_panel->set_active(false);
+    play_sound("button");
+}
+
+void UiManager::btn_open_setting() {
+    _vibrate();
+    gamecontroller_script->game_run = false;
+    setting_panel->set_active(true);
+    play_sound("button");
+}
+
+void UiManager::btn_show_monsters() {
+    _vibrate();
+    scroll_monster->set_active(true);
+    line_monster->enabled = true;
+    scroll_warrior->set_active(false);
+    line_warrior->enabled = false;
+    play_sound("button");
+}
+
+void UiManager::btn_show_warriors() {
+    _vibrate();
+    scroll_warrior->set_active(true);
+    line_warrior->enabled = true;
+    scroll_monster->set_active(false);
+    line_monster->enabled = false;
+    play_sound("button");
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+// The win and lose sequences: a sound, the level's earnings on the panel, a
+// loading overlay, an interstitial request, then the result panel. A win stores
+// the next level at its first step, so any later load of the scene starts it.
+#include <string>
+
+#include "platform/ads.hpp"
+#include "platform/engine.hpp"
+#include "profile/GameManager.hpp"
+#include "ui/UiManager.hpp"
+#include "ui/ui_sound.hpp"
+
+namespace game {
+
+namespace {
+
+std::string earnings_text(int coins) { return "+" + std::to_string(coins) + "M"; }
+
+// The tail both sequences share: the loading overlay for 2.4 s, an interstitial
+// request that nothing waits for, then the result panel in place of the screen.
+platform::Routine loading_then_show(UiManager& ui, platform::Object* panel) {
+    co_await platform::wait(2.4);
+    ui.LoadingObj->set_active(false);
+    co_await platform::wait(0.1);
+    ui.engine().ads().request_interstitial();
+    co_await platform::wait(0.2);
+    panel->set_active(true);
+    ui.ingame->set_active(false);
+}
+
+}  // namespace
+
+void UiManager::show_win() {
+    confetti->play();
+    play_sound("win");
+    start_routine(show_win_panel());
+}
+
+platform::Routine UiManager::show_win_panel() {
+    GameManager::instance->setLevel(GameManager::instance->getlevel() + 1);
+    txt_earning_win->text = earnings_text(total_coin_in_level);
+    co_await platform::wait(2.5);
+    LoadingObj->set_active(true);
+    start_routine(Loading_funWin());
+}
+
+platform::Routine UiManager::Loading_funWin() { return loading_then_show(*this, winpanel); }
+
+void UiManager::show_lose() {
+    play_sound("lose");
+    start_routine(show_lose_panel());
+}
+
+platform::Routine UiManager::show_lose_panel() {
+    txt_earning_lose->text = earnings_text(total_coin_in_level);
+    co_await platform::wait(1.7);
+    LoadingObj->set_active(true);
+    start_routine(Loading_fun());
+}
+
+platform::Routine UiManager::Loading_fun() { return loading_then_show(*this, lose_panel); }
+
+}  // namespace game

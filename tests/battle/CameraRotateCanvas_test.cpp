@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "battle/CameraRotateCanvas.hpp"
+#include "platform/camera.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+
+using game::CameraRotateCanvas;
+using namespace platform;
+
+namespace {
+
+struct BattleBillboard : ::testing::Test {
+    Log log;
+    Services services{.log = &log};
+    std::unique_ptr<Engine> engine;
+    Object* camera = nullptr;
+    Object* unit = nullptr;
+    Object* bar = nullptr;
+    CameraRotateCanvas* canvas = nullptr;
+
+    // A tilted, turned camera, and a unit carrying a bar 2 units above it.
+    void make(bool x, bool y, bool z, float offset) {
+        engine = std::make_unique<Engine>(services,
+                                          std::vector<SceneDef>{{"s", [=, this](Engine& e) {
+                                              camera = &e.create("camera");
+                                              camera->add<Camera>();
+                                              camera->local_position = {0, 12, 10};
+                                              camera->set_euler_angles({-40, 25, 10});
+                                              unit = &e.create("unit");
+                                              unit->local_position = {3, 0, -2};
+                                              bar = &e.create("bar", unit);
+                                              bar->local_position = {0, 2, 0};
+                                              canvas = &bar->add<CameraRotateCanvas>();
+                                              canvas->BillboardX = x;
+                                              canvas->BillboardY = y;
+                                              canvas->BillboardZ = z;
+                                              canvas->OffsetToCamera = offset;
+                                          }}},
+                                          60);
+        engine->load_scene_now(0);
+    }
+};
+
+void expect_same_rotation(const glm::quat& a, const glm::quat& b) {
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
+}
+
+void expect_near(const glm::vec3& a, const glm::vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+}  // namespace
+
+TEST_F(BattleBillboard, AllFlagsTakeTheCameraRotationWhateverTheUnitsTurn) {
+    make(true, true, true, 0.0f);
+    for (float turn : {0.0f, 70.0f, -135.0f}) {
+        unit->set_euler_angles({0, turn, 0});
+        engine->step();
+        expect_same_rotation(bar->rotation(), camera->rotation());
+        expect_near(bar->local_position, {0, 2, 0});
+    }
+}
+
+TEST_F(BattleBillboard, OnlyYFollowsTheHeadingAndStaysUpright) {
+    make(false, true, false, 0.0f);
+    unit->set_euler_angles({0, 50, 0});
+    engine->step();
+    const glm::vec3 e = bar->euler_angles();
+    EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.y, camera->euler_angles().y, 1e-3f);
+    expect_near(bar->rotation() * glm::vec3(0, 1, 0), {0, 1, 0});
+}
+
+TEST_F(BattleBillboard, OffsetIsTakenFromTheStartPositionEveryFrameAndFollowsAMovingParent) {
+    make(true, true, true, 0.5f);
+    engine->step();
+    const glm::vec3 forward = camera->rotation() * glm::vec3(0, 0, -1);
+    expect_near(bar->position(), glm::vec3(3, 2, -2) + forward * 0.5f);
+    unit->local_position = {-4, 0, 6};
+    engine->step();
+    engine->step();
+    expect_near(bar->position(), glm::vec3(-4, 2, 6) + forward * 0.5f);
+    EXPECT_EQ(canvas->localStartPosition, glm::vec3(0, 2, 0));
+}
