@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "battle/Monster.hpp"
+#include "battle/Warrior.hpp"
+#include "board/Cadre.hpp"
 #include "board/GameController.hpp"
 #include "platform/ads.hpp"
 #include "platform/audio.hpp"
@@ -68,6 +71,45 @@ ordered_json profile_json(const platform::Prefs& prefs) {
 
 ordered_json rect_json(const platform::Rect& r) { return ordered_json::array({r.x, r.y, r.w, r.h}); }
 
+// One shown unit object: its side, kind, level, health and pose.
+template <class Unit>
+ordered_json unit_json(const Unit& u, const char* kind, int slot) {
+    ordered_json j;
+    j["side"] = u.is_enemy ? "enemy" : "player";
+    j["kind"] = kind;
+    if (slot >= 0) j["slot"] = slot;
+    j["level"] = u.level;
+    j["health"] = u.health;
+    j["max_health"] = u.max_health;
+    j["active"] = u.active;
+    j["anim"] = u.current_anim;
+    const glm::vec3 p = u.object().position();
+    j["pos"] = ordered_json::array({p.x, p.y, p.z});
+    return j;
+}
+
+// Every shown unit: the board's in slot order, then the level group's in child order.
+ordered_json units_json(const Engine& e) {
+    ordered_json units = ordered_json::array();
+    auto* gc = e.find_component<game::GameController>();
+    if (!gc) return units;
+    for (std::size_t slot = 0; slot < gc->list_cadres.size(); ++slot) {
+        const game::Cadre& c = *gc->list_cadres[slot];
+        for (const Object* o : c.list_dinosaurs)
+            if (o->active_in_hierarchy()) units.push_back(unit_json(*o->get<game::Monster>(), "monster", int(slot)));
+        for (const Object* o : c.list_warriors)
+            if (o->active_in_hierarchy()) units.push_back(unit_json(*o->get<game::Warrior>(), "warrior", int(slot)));
+    }
+    if (const Object* group = gc->level_object()) {
+        for (const Object* o : group->children()) {
+            if (!o->active_in_hierarchy()) continue;
+            if (const auto* m = o->get<game::Monster>()) units.push_back(unit_json(*m, "monster", -1));
+            if (const auto* w = o->get<game::Warrior>()) units.push_back(unit_json(*w, "warrior", -1));
+        }
+    }
+    return units;
+}
+
 }  // namespace
 
 ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
@@ -85,6 +127,7 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
         flags["game_start"] = gc->game_start;
     }
     s["flags"] = flags;
+    s["units"] = units_json(e);
     s["total_coin_in_level"] = game::UiManager::instance ? game::UiManager::instance->total_coin_in_level : 0;
 
     std::vector<std::string> shown;

@@ -25,6 +25,15 @@ public:
     // A random living unit of this side, or null when the list is empty.
     [[nodiscard]] Monster* get_active_monster();
     [[nodiscard]] Warrior* get_active_warrior();
+
+    // Battle: first targets and the end of the battle (Enemies_fight.cpp).
+    void choose_player_for_fight_start();
+    void choose_another_player_for_fight();
+    void remove_from_active_monsters(Monster* mons);
+    void remove_from_active_warriors(Warrior* war);
+    void check_if_all_enemies_died();
+    void stop_all_enemies();
+    void win_animation();
 };
 
 }  // namespace game

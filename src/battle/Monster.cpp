@@ -11,6 +11,7 @@ void Monster::start() {
     game_controller_script = engine().find_component<GameController>();
     enemies_script = engine().find_component<Enemies>();
     Players_script = engine().find_component<Players>();
+    prepare_for_battle();
 }
 
 }  // namespace game

@@ -5,7 +5,10 @@
 // the enemy units. The board shows and hides it and keeps it in the rosters.
 #include <string>
 
+#include "platform/animation.hpp"
 #include "platform/engine.hpp"
+#include "platform/navigation.hpp"
+#include "platform/routine.hpp"
 #include "platform/ui.hpp"
 
 namespace game {
@@ -33,8 +36,25 @@ public:
     int hit_coin = 0;                            // coins per blow landed (player side)
     std::string current_anim = "idle";           // last animation state played
     int level = 0;                               // 1..10, the level this object stands for
+    platform::Animator* anim = nullptr;          // plays the named states; on the unit's object
+    platform::NavAgent* agent = nullptr;         // walks the unit; on the unit's object
 
     void start() override;
+
+    // Battle (Monster_fight.cpp).
+    void update() override;
+    // Agent on, "run", `tar` as target and its current position as destination.
+    void set_destination(platform::Object& tar);
+    void animate_monster(const std::string& name_anim);
+    void decrease_health(int nbr);
+    // The strike loop against `enemy`, to be run as a timed routine of this unit.
+    platform::Routine fighting(platform::ObjectRef enemy);
+    // The coin text over `enemy` and the credit of this unit's hit_coin.
+    void instantiate_text_coin(platform::Object& enemy, const platform::Template& pref);
+
+private:
+    void prepare_for_battle();  // the battle's part of the first frame
+    void choose_next_target();  // after a kill
 };
 
 }  // namespace game

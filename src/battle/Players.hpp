@@ -36,6 +36,15 @@ public:
     // Puts `to` in the place of the first entry that is `from`; nothing when absent.
     void change_monster(Monster* mns_from, Monster* mns_to);
     void change_warrior(Warrior* war_from, Warrior* war_to);
+
+    // Battle: first targets and the end of the battle (Players_fight.cpp).
+    void choose_enemy_for_fight_start();
+    void choose_another_enemy_for_fight();
+    void remove_from_active_monsters(Monster* mons);
+    void remove_from_active_warriors(Warrior* war);
+    void check_if_all_players_died();
+    void stop_all_players();
+    void win_animation();
 };
 
 }  // namespace game

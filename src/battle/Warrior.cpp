@@ -8,6 +8,7 @@ namespace game {
 
 void Warrior::start() {
     active = true;
+    anim = object().get<platform::Animator>();
     max_health = health;
     game_controller_script = engine().find_component<GameController>();
     enemies_script = engine().find_component<Enemies>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation.hpp"
 #include "platform/engine.hpp"
 #include "platform/ui.hpp"
 
@@ -36,8 +37,16 @@ public:
     int hit_coin = 0;                            // coins per arrow arrival (player side)
     std::string current_anim = "idle";           // last animation state played
     int level = 0;                               // 1..9, the level this object stands for
+    platform::Animator* anim = nullptr;          // the controller on the archer's own object
 
     void start() override;
+
+    // Battle (Warrior_fight.cpp).
+    void update() override;
+    void animate_warrior(const std::string& name_anim);
+    void decrease_health(int nbr);
+    void active_arrow();  // the hand arrow shows; called by the "hit" cycle
+    void fight_arrow();   // one shot; called by the "hit" cycle
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "platform/effects.hpp"
 #include "platform/look.hpp"
 #include "platform/physics.hpp"
+#include "scenes/battle_parts.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {
@@ -69,12 +70,14 @@ Unit& add_unit(platform::Engine& e, Object& o, const UnitStats& s, bool enemy) {
     return u;
 }
 
+}  // namespace
+
 Object& melee_object(platform::Engine& e, Object* parent, std::string name, const UnitStats& s, bool enemy) {
     Object& o = e.create(std::move(name), parent);
     auto& look = o.add<Look>(Look::Shape::melee_unit, enemy ? kEnemyColor : palette::melee);
     look.level = s.level;
     look.enemy = enemy;
-    add_unit<game::Monster>(e, o, s, enemy);
+    add_melee_battle_parts(e, add_unit<game::Monster>(e, o, s, enemy), s, enemy);
     return o;
 }
 
@@ -83,9 +86,11 @@ Object& archer_object(platform::Engine& e, Object* parent, std::string name, con
     auto& look = o.add<Look>(Look::Shape::archer_unit, enemy ? kEnemyColor : palette::archer);
     look.level = s.level;
     look.enemy = enemy;
-    add_unit<game::Warrior>(e, o, s, enemy);
+    add_archer_battle_parts(e, add_unit<game::Warrior>(e, o, s, enemy), s, enemy);
     return o;
 }
+
+namespace {
 
 game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
     Object& cell = e.create("cadre_" + std::to_string(slot));
@@ -111,6 +116,7 @@ game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
     }
     for (const UnitStats& s : units.archer) {
         Object& o = archer_object(e, c.warriors_parent, "warrior_" + std::to_string(s.level), s, false);
+        add_arrow_pool(e, *o.get<game::Warrior>(), cell, c.warriors_parent->local_position + o.local_position);
         o.set_active(false);
         c.list_warriors.push_back(&o);
     }
@@ -132,6 +138,7 @@ platform::Template level_template(int index, const LevelDef& def, const UnitTabl
             const UnitStats& s = table[static_cast<std::size_t>(d.level - 1)];
             Object& o = d.archer ? archer_object(e, &root, d.name, s, true) : melee_object(e, &root, d.name, s, true);
             o.local_position = d.local;
+            if (d.archer) add_arrow_pool(e, *o.get<game::Warrior>(), root, d.local);
         }
         return root;
     };

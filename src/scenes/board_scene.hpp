@@ -2,6 +2,8 @@
 // The board half of the level scene: the main camera, the ground, the fifteen
 // cells with their hidden unit objects, the drawn grid, the two sides and the
 // board controller with the level templates.
+#include <string>
+
 #include "platform/engine.hpp"
 #include "scenes/game_data.hpp"
 #include "scenes/level_screen.hpp"
@@ -22,6 +24,13 @@ struct BoardScene {
     game::Players* players = nullptr;
     game::Enemies* enemies = nullptr;
 };
+
+// One unit object with everything it carries (record, look, health bar and its
+// battle parts); an archer's arrow pool is added by whoever places it.
+platform::Object& melee_object(platform::Engine& e, platform::Object* parent, std::string name, const UnitStats& s,
+                               bool enemy);
+platform::Object& archer_object(platform::Engine& e, platform::Object* parent, std::string name, const UnitStats& s,
+                                bool enemy);
 
 BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScreen& screen);
 

@@ -79,8 +79,14 @@ bool parse_table(const json& j, const char* key, std::size_t count, const std::s
             !get_int(e, "health", where, 1, 1000000000, s.health, error) ||
             !get_int(e, "damage", where, 0, 1000000000, s.damage, error) ||
             !get_number(e, "time_between_hit", where, 0.05, 60, s.time_between_hit, error) ||
-            !get_int(e, "hit_coin", where, 0, 1000000, s.hit_coin, error))
+            !get_int(e, "hit_coin", where, 0, 1000000, s.hit_coin, error) ||
+            !get_number(e, "arrow_draw", where, 0, 60, s.arrow_draw, error, false) ||
+            !get_number(e, "arrow_release", where, 0, 60, s.arrow_release, error, false))
             return false;
+        if (s.arrow_draw > s.arrow_release || s.arrow_release > s.time_between_hit) {
+            error = where + ": fields \"arrow_draw\" <= \"arrow_release\" <= \"time_between_hit\" must hold";
+            return false;
+        }
         out.push_back(s);
     }
     return true;

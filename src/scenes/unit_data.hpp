@@ -15,6 +15,10 @@ struct UnitStats {
     int damage = 0;                // per strike or arrow
     float time_between_hit = 1.0f;  // seconds between melee strikes
     int hit_coin = 0;              // coins per hit landed by a player unit
+    // Archers: moments of the "hit" cycle (its length is time_between_hit), in
+    // seconds from the cycle's start, at which the hand arrow shows and the shot flies.
+    float arrow_draw = 0.3f;
+    float arrow_release = 0.9f;
 };
 
 struct UnitTable {

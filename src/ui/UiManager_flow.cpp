@@ -1,12 +1,14 @@
 // The in-level screen's control actions: the fight button that ends the board
 // phase, the reloads of the level scene (retry, next level) and the switches of
 // the card and settings panels.
+#include "audio/SoundManager.hpp"
+#include "battle/Enemies.hpp"
+#include "battle/Players.hpp"
 #include "board/GameController.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
-#include "ui/ui_sound.hpp"
 
 namespace game {
 
@@ -25,11 +27,13 @@ void UiManager::btn_fight() {
     btn_setting->set_active(false);
     cadre_mesh->enabled = false;
     gamecontroller_script->game_start = true;
+    gamecontroller_script->players_scripts->choose_enemy_for_fight_start();
+    gamecontroller_script->enemies_script->choose_player_for_fight_start();
 }
 
 void UiManager::btn_retry() {
     engine().ads().request_interstitial();
-    play_sound("button");
+    SoundManager::instance->Play("button");
     reload_active_scene(engine());
 }
 
@@ -42,21 +46,21 @@ void UiManager::btn_open_card_panel() {
     _vibrate();
     gamecontroller_script->game_run = false;
     card_panel->set_active(true);
-    play_sound("button");
+    SoundManager::instance->Play("button");
 }
 
 void UiManager::btn_close_card_panel() {
     _vibrate();
     gamecontroller_script->game_run = true;
     card_panel->set_active(false);
-    play_sound("button");
+    SoundManager::instance->Play("button");
 }
 
 void UiManager::btn_open_setting() {
     _vibrate();
     gamecontroller_script->game_run = false;
     setting_panel->set_active(true);
-    play_sound("button");
+    SoundManager::instance->Play("button");
 }
 
 void UiManager::btn_show_monsters() {
@@ -65,7 +69,7 @@ void UiManager::btn_show_monsters() {
     line_monster->enabled = true;
     scroll_warrior->set_active(false);
     line_warrior->enabled = false;
-    play_sound("button");
+    SoundManager::instance->Play("button");
 }
 
 void UiManager::btn_show_warriors() {
@@ -74,7 +78,7 @@ void UiManager::btn_show_warriors() {
     line_warrior->enabled = true;
     scroll_monster->set_active(false);
     line_monster->enabled = false;
-    play_sound("button");
+    SoundManager::instance->Play("button");
 }
 
 }  // namespace game

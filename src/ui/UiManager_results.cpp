@@ -3,11 +3,11 @@
 // the next level at its first step, so any later load of the scene starts it.
 #include <string>
 
+#include "audio/SoundManager.hpp"
 #include "platform/ads.hpp"
 #include "platform/engine.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
-#include "ui/ui_sound.hpp"
 
 namespace game {
 
@@ -31,7 +31,7 @@ platform::Routine loading_then_show(UiManager& ui, platform::Object* panel) {
 
 void UiManager::show_win() {
     confetti->play();
-    play_sound("win");
+    SoundManager::instance->Play("win");
     start_routine(show_win_panel());
 }
 
@@ -46,7 +46,7 @@ platform::Routine UiManager::show_win_panel() {
 platform::Routine UiManager::Loading_funWin() { return loading_then_show(*this, winpanel); }
 
 void UiManager::show_lose() {
-    play_sound("lose");
+    SoundManager::instance->Play("lose");
     start_routine(show_lose_panel());
 }
 

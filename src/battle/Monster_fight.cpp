@@ -1,0 +1,158 @@
+// A melee unit in battle: it walks to its target, strikes it on a fixed period
+// until it dies, then asks the other side for a new random target. Player hits
+// on enemy melee units pay coins.
+#include <array>
+#include <string_view>
+
+#include "battle/Enemies.hpp"
+#include "battle/Monster.hpp"
+#include "battle/Players.hpp"
+#include "battle/Warrior.hpp"
+#include "battle/coin_text.hpp"
+#include "board/GameController.hpp"
+#include "platform/log.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr float kStrikeReach = 2.0f;  // scene units of path left at which a walker stops and strikes
+
+// An enemy figure's standing height under its group comes from the model
+// number in its name; the first match in this order wins.
+struct HeightByName {
+    std::string_view tag;
+    float height;
+};
+constexpr std::array<HeightByName, 4> kHeights{{{"01", -1.65f}, {"02", -1.7f}, {"03", -1.74f}, {"04", -1.75f}}};
+
+}  // namespace
+
+void Monster::prepare_for_battle() {
+    if (agent) agent->set_enabled(false);
+    if (!is_enemy) return;
+    for (const HeightByName& h : kHeights) {
+        if (object().name().find(h.tag) != std::string::npos) {
+            object().local_position.y = h.height;
+            return;
+        }
+    }
+}
+
+void Monster::set_destination(platform::Object& tar) {
+    agent->set_enabled(true);
+    animate_monster("run");
+    target = tar.ref();
+    agent->set_destination(tar.position());
+}
+
+void Monster::animate_monster(const std::string& name_anim) {
+    if (name_anim == current_anim) return;
+    if (anim) anim->play(name_anim);
+    current_anim = name_anim;
+}
+
+void Monster::update() {
+    if (!game_controller_script->game_run || !agent->has_path()) return;
+    if (is_enemy) {
+        Players_script->check_if_all_players_died();
+        const Monster* victim = target ? target->get<Monster>() : nullptr;
+        if (victim && !victim->active) {
+            if (Monster* m = Players_script->get_active_monster())
+                set_destination(m->object());
+            else
+                engine().log().info("finish");
+        }
+    } else {
+        enemies_script->check_if_all_enemies_died();
+        // Walking to an archer only while no enemy melee unit is left.
+        if (target && target->get<Warrior>()) {
+            if (Monster* m = enemies_script->get_active_monster())
+                set_destination(m->object());
+            else
+                engine().log().info("finish");
+        }
+    }
+    platform::Object* goal = target.get();
+    if (!goal) return;
+    if (agent->remaining_distance() < kStrikeReach) {
+        if (fight) return;
+        fight = true;
+        engine().log().info("reached");
+        agent->set_enabled(false);
+        start_routine(fighting(target));
+    } else if (!fight) {
+        agent->set_destination(goal->position());
+    }
+}
+
+platform::Routine Monster::fighting(platform::ObjectRef enemy) {
+    const double period = time_between_hit;  // the one wait of the whole loop
+    animate_monster("hit");
+    engine().log().info("hit");
+    for (;;) {
+        co_await platform::wait(period);
+        platform::Object* e = enemy.get();
+        if (Monster* m = e ? e->get<Monster>() : nullptr; m && active) {
+            engine().log().info("in");
+            if (m->active) {
+                m->decrease_health(damage);
+                if (!is_enemy) instantiate_text_coin(*e, m->text_pref);
+            }
+            if (!m->active) {
+                choose_next_target();
+                m->animate_monster("die");
+                fight = false;
+            }
+        } else if (Warrior* w = e ? e->get<Warrior>() : nullptr; w && active) {
+            engine().log().info("in");
+            if (w->active) w->decrease_health(damage);  // hits on archers earn nothing
+            if (!w->active) {
+                choose_next_target();
+                w->animate_warrior("die");
+                fight = false;
+            }
+        }
+        if (!fight || !active) co_return;
+    }
+}
+
+void Monster::choose_next_target() {
+    if (is_enemy) {
+        if (Monster* m = Players_script->get_active_monster())
+            set_destination(m->object());
+        else if (Warrior* w = Players_script->get_active_warrior())
+            set_destination(w->object());
+        else
+            engine().log().info("finish");
+    } else {
+        if (Monster* m = enemies_script->get_active_monster())
+            set_destination(m->object());
+        else if (Warrior* w = enemies_script->get_active_warrior())
+            set_destination(w->object());
+        else
+            engine().log().info("finish");
+    }
+}
+
+void Monster::decrease_health(int nbr) {
+    health -= nbr;
+    bar_field->fill_amount = static_cast<float>(health) / static_cast<float>(max_health);
+    if (health > 0) return;
+    active = false;
+    bar_field->fill_amount = 0.0f;
+    bar_field->object().set_active(false);
+    canvas_parrent->set_active(false);
+    if (is_enemy)
+        enemies_script->remove_from_active_monsters(this);
+    else
+        Players_script->remove_from_active_monsters(this);
+    agent->set_enabled(false);
+    animate_monster("die");
+}
+
+void Monster::instantiate_text_coin(platform::Object& enemy, const platform::Template& pref) {
+    instantiate_coin_text(engine(), enemy, pref, hit_coin);
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#include "battle/coin_text.hpp"
+
+#include <string>
+
+#include "platform/log.hpp"
+#include "platform/random.hpp"
+#include "platform/routine.hpp"
+#include "platform/ui.hpp"
+#include "ui/UiManager.hpp"
+
+namespace game {
+
+namespace {
+
+// A coin text is a world canvas whose rect is centred on its anchor; the
+// anchored position is that centre, in scene units from the canvas's origin.
+float units_per_pixel(const platform::Object& text) {
+    const auto* canvas = text.get<platform::WorldCanvas>();
+    return canvas && canvas->pixels_per_unit > 0 ? 1.0f / canvas->pixels_per_unit : 1.0f;
+}
+
+// Ends the copy one second after it appeared. A routine rather than a delayed
+// destroy(): the engine treats an object as gone from the moment its delayed
+// destruction is asked, and the text must show until then.
+platform::Routine end_after(platform::Engine& e, platform::ObjectRef text, double seconds) {
+    co_await platform::wait(seconds);
+    if (platform::Object* o = text.get()) e.destroy(*o);
+}
+
+}  // namespace
+
+float coin_text_anchor_x(const platform::Object& text) {
+    const auto* r = text.get<platform::UiRect>();
+    return r ? (r->rect.x + r->rect.w * 0.5f) * units_per_pixel(text) : 0.0f;
+}
+
+void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
+    e.log().info("coins");
+    if (!pref) {  // a unit without a coin text still pays
+        UiManager::instance->calcul_total_coin_in_level(hit_coin);
+        UiManager::instance->increase_money(hit_coin);
+        return;
+    }
+    platform::Object& copy = e.instantiate(pref, enemy.position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &enemy);
+    const float x = e.random().signed_unit();
+    if (auto* r = copy.get<platform::UiRect>()) r->rect.x = x / units_per_pixel(copy) - r->rect.w * 0.5f;
+    UiManager::instance->calcul_total_coin_in_level(hit_coin);
+    if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(hit_coin) + "$";
+    e.start_routine(copy, end_after(e, copy.ref(), 1.0));
+    UiManager::instance->increase_money(hit_coin);
+}
+
+}  // namespace game

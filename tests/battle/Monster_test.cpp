@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/battle_fixture.hpp"
+#include "battle/coin_text.hpp"
+#include "platform/engine.hpp"
+#include "platform/ui.hpp"
+#include "profile/GameManager.hpp"
+#include "ui/UiManager.hpp"
+
+using game::Monster;
+using game::UiManager;
+
+namespace {
+
+struct BattleMelee : testing_support::BattleFixture {};
+
+}  // namespace
+
+TEST_F(BattleMelee, BlowsFallOnePeriodApartFromArrivalAndFillTheBarDownToDeath) {
+    open_arena();
+    Monster& striker = melee(false, {0, 0, 0}, stats(50, 4, 1.5f));
+    Monster& victim = melee(true, {0, 0, -1.0f}, stats(10, 0, 100.0f), "enemy_melee_x");
+    step();  // first frames of both
+    UiManager::instance->btn_fight();
+    std::vector<float> fills;
+    std::int64_t arrived = -1;
+    std::vector<std::int64_t> blows;
+    int last = victim.health;
+    for (int i = 0; i < 400 && victim.active; ++i) {
+        step();
+        if (arrived < 0 && striker.fight) arrived = engine().frame();
+        if (victim.health != last) {
+            blows.push_back(engine().frame());
+            fills.push_back(victim.bar_field->fill_amount);
+        }
+        last = victim.health;
+    }
+    ASSERT_GT(arrived, 0);
+    ASSERT_EQ(blows.size(), 3u);
+    EXPECT_EQ(blows[0], arrived + 90);
+    EXPECT_EQ(blows[1], arrived + 180);
+    EXPECT_EQ(blows[2], arrived + 270);
+    EXPECT_FLOAT_EQ(fills[0], 0.6f);
+    EXPECT_FLOAT_EQ(fills[1], 0.2f);
+    EXPECT_FLOAT_EQ(fills[2], 0.0f);
+    EXPECT_FALSE(victim.active);
+    EXPECT_FALSE(victim.bar_field->object().active_self());
+    EXPECT_FALSE(victim.canvas_parrent->active_self());
+    EXPECT_EQ(victim.current_anim, "die");
+    EXPECT_TRUE(enemies().list_active_monsters.empty());
+    // The last enemy died by this blow: the battle ended inside it.
+    EXPECT_FALSE(gc().game_run);
+    EXPECT_EQ(striker.current_anim, "win");
+    EXPECT_EQ(count_log("you win"), 1);
+    EXPECT_GE(count_log("finish"), 1) << "the striker found no next target";
+}
+
+TEST_F(BattleMelee, PlayerHitOnEnemyMeleeShowsCoinsForOneSecondAndPays) {
+    open_arena();
+    prefs().set_int("coin", 10);
+    Monster& striker = melee(false, {0, 0, 0}, stats(50, 1, 1.0f, 3));
+    Monster& victim = melee(true, {0, 0, -1.0f}, stats(100, 0, 100.0f), "enemy_melee_x");
+    step();
+    UiManager::instance->btn_fight();
+    const int before_hits = victim.health;
+    for (int i = 0; i < 200 && victim.health == before_hits; ++i) step();
+    ASSERT_EQ(victim.health, before_hits - 1);
+    EXPECT_EQ(UiManager::instance->total_coin_in_level, 3);
+    EXPECT_EQ(game::GameManager::instance->getcoin(), 13);
+    EXPECT_EQ(label("txt_mmoney"), "13");
+    platform::Object* text = victim.object().find_child("text_coin");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get<platform::Text>()->text, "3$");
+    EXPECT_TRUE(text->active_in_hierarchy());
+    const float x = game::coin_text_anchor_x(*text);
+    EXPECT_GE(x, -1.0f);
+    EXPECT_LE(x, 1.0f);
+    const platform::ObjectRef first = text->ref();
+    step(59);
+    EXPECT_TRUE(first && first->active_in_hierarchy()) << "still shown within the second";
+    step(1);
+    EXPECT_FALSE(first) << "gone one second after it appeared";
+    (void)striker;
+}
+
+TEST_F(BattleMelee, HitsOnArchersEarnNothingAndWalkersToAnArcherSayFinish) {
+    open_arena();
+    Monster& striker = melee(false, {0, 0, 0}, stats(50, 1, 1.0f, 3));
+    game::Warrior& victim = archer(true, {0, 0, -4.0f}, stats(100, 0, 100.0f));
+    step();
+    UiManager::instance->btn_fight();
+    step(5);
+    EXPECT_EQ(striker.target.get(), &victim.object());
+    EXPECT_GE(count_log("finish"), 5) << "every walking frame looks for a melee target first";
+    for (int i = 0; i < 300 && victim.health == 100; ++i) step();
+    EXPECT_LT(victim.health, 100);
+    EXPECT_EQ(UiManager::instance->total_coin_in_level, 0);
+    EXPECT_EQ(victim.object().find_child("text_coin"), nullptr);
+}
+
+TEST_F(BattleMelee, EnemyHeightComesFromTheModelNumberInTheName) {
+    const struct {
+        const char* name;
+        float height;
+    } cases[] = {{"enemy_melee_01_a", -1.65f}, {"x02y03", -1.7f}, {"enemy_03", -1.74f},
+                 {"enemy_04", -1.75f},         {"plain", 0.25f}, {"03_and_01", -1.65f}};
+    open_arena();
+    for (const auto& c : cases) {
+        Monster& m = melee(true, {1, 0.25f, 2}, stats(10, 1), c.name);
+        step();
+        EXPECT_FLOAT_EQ(m.object().local_position.y, c.height) << c.name;
+        EXPECT_FLOAT_EQ(m.object().local_position.x, 1.0f);
+        EXPECT_FALSE(m.agent->enabled()) << "agents are off until the fight";
+    }
+    Monster& player = melee(false, {0, 0.25f, 0}, stats(10, 1), "player_01");
+    step();
+    EXPECT_FLOAT_EQ(player.object().local_position.y, 0.25f) << "player units keep their height";
+}
+
+TEST_F(BattleMelee, LastUnitsOfBothSidesDyingInOneFrameGiveOneResult) {
+    open_arena();
+    Monster& mine = melee(false, {0, 0, 0}, stats(5, 1));
+    Monster& theirs = melee(true, {0, 0, -6}, stats(5, 1), "enemy");
+    step();
+    UiManager::instance->btn_fight();
+    step();
+    theirs.decrease_health(5);
+    mine.decrease_health(5);
+    EXPECT_FALSE(gc().game_run);
+    EXPECT_EQ(count_log("you win"), 1);
+    EXPECT_EQ(count_log("you lose"), 0);
+    wait(6);
+    EXPECT_TRUE(is_shown("winpanel"));
+    EXPECT_FALSE(is_shown("lose_panel"));
+    EXPECT_EQ(game::GameManager::instance->getlevel(), 1);
+}
+
+TEST_F(BattleMelee, AFightWithNoEnemiesDeclaresNothing) {
+    open_arena();
+    Monster& mine = melee(false, {0, 0, 0}, stats(5, 1));
+    game::Warrior& bow = archer(false, {2, 0, 2}, stats(5, 1, 1.5f));
+    step();
+    UiManager::instance->btn_fight();
+    EXPECT_TRUE(mine.agent->enabled());
+    EXPECT_FALSE(mine.agent->has_path());
+    wait(5);
+    EXPECT_TRUE(gc().game_run);
+    EXPECT_GE(count_log("finish game, warrior -> player"), 1);
+    EXPECT_EQ(bow.current_anim, "win");
+    EXPECT_EQ(mine.object().local_position, glm::vec3(0.0f));
+    EXPECT_FALSE(is_shown("winpanel"));
+    EXPECT_FALSE(is_shown("lose_panel"));
+}
