@@ -35,6 +35,7 @@ void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int 
 }  // namespace
 
 void UiManager::btn_add_monster() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     play("deploy");
     if (gamecontroller_script->list_empty_cadres.empty()) return;
@@ -51,6 +52,7 @@ void UiManager::btn_add_monster() {
 }
 
 void UiManager::btn_add_warrior() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     // Unlike the melee purchase, a full board gives no sound.
     if (gamecontroller_script->list_empty_cadres.empty()) return;
@@ -68,6 +70,7 @@ void UiManager::btn_add_warrior() {
 }
 
 void UiManager::btn_add_monster_ads() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();
@@ -84,6 +87,7 @@ void UiManager::btn_add_monster_ads() {
 }
 
 void UiManager::btn_add_warrior_ads() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();
@@ -99,14 +103,14 @@ void UiManager::btn_add_warrior_ads() {
 
 void UiManager::Complete_ads_video_mosnter(bool completed, const std::string& advertiser) {
     engine().log().info(closed_rewarded_line(completed, advertiser));
-    if (!completed) return;
+    if (!completed || !gamecontroller_script) return;
     gamecontroller_script->add_monster_to_scene();
     gamecontroller_script->save_details_cadres();
 }
 
 void UiManager::Complete_ads_video_warrior(bool completed, const std::string& advertiser) {
     engine().log().info(closed_rewarded_line(completed, advertiser));
-    if (!completed) return;
+    if (!completed || !gamecontroller_script) return;
     gamecontroller_script->add_warrior_to_scene();
     gamecontroller_script->save_details_cadres();
 }

@@ -226,3 +226,16 @@ TEST_F(UiShop, AVideoCallbackAfterTheScreenIsGoneIsDropped) {
     EXPECT_EQ(saved_monster(0), 0);
     EXPECT_EQ(free_slots().size(), 15u);
 }
+
+TEST_F(UiShop, APressBeforeTheScreensFirstFrameBuysNothing) {
+    open_shop(1000, 4, 4);
+    engine().load_scene("levels");
+    step();  // the load; the new screen has not had its first frame
+    const auto before = prefs().all();
+    for (const char* control : {"btn_monster_", "btn_warrior_"}) tap(control);
+    ui().btn_add_monster_ads();
+    ui().btn_add_warrior_ads();
+    step_seconds(1.0);
+    EXPECT_EQ(prefs().all(), before);
+    EXPECT_EQ(free_slots().size(), 15u);
+}
