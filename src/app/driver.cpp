@@ -6,7 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "board/Cadre.hpp"
 #include "board/GameController.hpp"
+#include "platform/camera.hpp"
 #include "platform/ads.hpp"
 #include "platform/prefs.hpp"
 
@@ -121,14 +123,36 @@ void Driver::print_state() {
     out_ << build_state(session_, cursor_).dump() << '\n';
 }
 
-bool Driver::cell_point(int, float&, float&, std::string& error) {
-    error = "the board is not available yet";
-    return false;
+bool Driver::cell_point(int slot, float& x, float& y, std::string& error) {
+    platform::Engine& e = session_.engine();
+    auto* gc = e.find_component<game::GameController>();
+    platform::Camera* cam = gc && gc->cam ? gc->cam : e.main_camera();
+    if (!gc || !cam || slot >= static_cast<int>(gc->list_cadres.size())) {
+        error = "no board in the scene \"" + e.active_scene_name() + "\"";
+        return false;
+    }
+    const game::Cadre& c = *gc->list_cadres[static_cast<std::size_t>(slot)];
+    const glm::vec3 p = cam->world_to_screen_point(c.pos ? c.pos->position() : c.object().position());
+    x = p.x;
+    y = p.y;
+    return true;
 }
 
-bool Driver::off_board_point(float&, float&, std::string& error) {
-    error = "the board is not available yet";
-    return false;
+bool Driver::off_board_point(float& x, float& y, std::string& error) {
+    // The ground one row beyond the row nearest the enemy: no cell there.
+    platform::Engine& e = session_.engine();
+    auto* gc = e.find_component<game::GameController>();
+    platform::Camera* cam = gc && gc->cam ? gc->cam : e.main_camera();
+    if (!gc || !cam || gc->list_cadres.size() < 8) {
+        error = "no board in the scene \"" + e.active_scene_name() + "\"";
+        return false;
+    }
+    const glm::vec3 front = gc->list_cadres[2]->object().position();
+    const glm::vec3 second = gc->list_cadres[7]->object().position();
+    const glm::vec3 p = cam->world_to_screen_point(front - (second - front));
+    x = p.x;
+    y = p.y;
+    return true;
 }
 
 bool Driver::execute(const std::string& raw, std::string& error) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "battle/Enemies.hpp"
+#include "battle/ManageLevel.hpp"
 #include "battle/Monster.hpp"
+#include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
@@ -71,43 +74,83 @@ ordered_json profile_json(const platform::Prefs& prefs) {
 
 ordered_json rect_json(const platform::Rect& r) { return ordered_json::array({r.x, r.y, r.w, r.h}); }
 
-// One shown unit object: its side, kind, level, health and pose.
+ordered_json vec_json(const glm::vec3& v) { return ordered_json::array({v.x, v.y, v.z}); }
+
+int slot_of(const game::GameController& gc, const game::Cadre* c) {
+    auto it = std::find(gc.list_cadres.begin(), gc.list_cadres.end(), c);
+    return it == gc.list_cadres.end() ? -1 : static_cast<int>(it - gc.list_cadres.begin());
+}
+
+// The slot of the cell whose level object carries the unit, or -1.
 template <class Unit>
-ordered_json unit_json(const Unit& u, const char* kind, int slot) {
+int slot_of_unit(const game::GameController& gc, const Unit* u) {
+    if (!u) return -1;
+    const platform::Object* holder = u->object().parent();
+    for (std::size_t i = 0; i < gc.list_cadres.size(); ++i) {
+        const game::Cadre& c = *gc.list_cadres[i];
+        if (holder == c.dinosaur_parent || holder == c.warriors_parent) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+template <class Unit>
+ordered_json unit_json(const char* side, const char* kind, int slot, const Unit& u) {
     ordered_json j;
-    j["side"] = u.is_enemy ? "enemy" : "player";
+    j["side"] = side;
     j["kind"] = kind;
-    if (slot >= 0) j["slot"] = slot;
+    j["slot"] = slot < 0 ? ordered_json(nullptr) : ordered_json(slot);
     j["level"] = u.level;
+    j["name"] = u.object().name();
     j["health"] = u.health;
     j["max_health"] = u.max_health;
     j["active"] = u.active;
     j["anim"] = u.current_anim;
-    const glm::vec3 p = u.object().position();
-    j["pos"] = ordered_json::array({p.x, p.y, p.z});
+    j["pos"] = vec_json(u.object().position());
     return j;
 }
 
-// Every shown unit: the board's in slot order, then the level group's in child order.
-ordered_json units_json(const Engine& e) {
+// board, free, players, enemies and units, from the board controller and the sides.
+void add_board(ordered_json& s, const game::GameController& gc) {
+    ordered_json board = ordered_json::array();
     ordered_json units = ordered_json::array();
-    auto* gc = e.find_component<game::GameController>();
-    if (!gc) return units;
-    for (std::size_t slot = 0; slot < gc->list_cadres.size(); ++slot) {
-        const game::Cadre& c = *gc->list_cadres[slot];
-        for (const Object* o : c.list_dinosaurs)
-            if (o->active_in_hierarchy()) units.push_back(unit_json(*o->get<game::Monster>(), "monster", int(slot)));
-        for (const Object* o : c.list_warriors)
-            if (o->active_in_hierarchy()) units.push_back(unit_json(*o->get<game::Warrior>(), "warrior", int(slot)));
+    for (std::size_t i = 0; i < gc.list_cadres.size(); ++i) {
+        const game::Cadre& c = *gc.list_cadres[i];
+        ordered_json cell;
+        cell["slot"] = i;
+        cell["kind"] = c.has_din ? "monster" : c.has_warrior ? "warrior" : "none";
+        cell["level"] = c.has_din ? game::to_int(c.monster_type) : c.has_warrior ? game::to_int(c.warrior_type) : 0;
+        board.push_back(cell);
+        for (const platform::Object* o : c.list_dinosaurs)
+            if (o->active_in_hierarchy())
+                if (auto* m = o->get<game::Monster>()) units.push_back(unit_json("player", "monster", static_cast<int>(i), *m));
+        for (const platform::Object* o : c.list_warriors)
+            if (o->active_in_hierarchy())
+                if (auto* w = o->get<game::Warrior>()) units.push_back(unit_json("player", "warrior", static_cast<int>(i), *w));
     }
-    if (const Object* group = gc->level_object()) {
-        for (const Object* o : group->children()) {
+    s["board"] = board;
+    ordered_json free = ordered_json::array();
+    for (const game::Cadre* c : gc.list_empty_cadres) free.push_back(slot_of(gc, c));
+    s["free"] = free;
+    ordered_json players;
+    players["monsters"] = ordered_json::array();
+    players["warriors"] = ordered_json::array();
+    if (const game::Players* p = gc.players_scripts) {
+        for (const game::Monster* m : p->list_active_monsters) players["monsters"].push_back(slot_of_unit(gc, m));
+        for (const game::Warrior* w : p->list_active_warriors) players["warriors"].push_back(slot_of_unit(gc, w));
+    }
+    s["players"] = players;
+    ordered_json enemies;
+    enemies["monsters"] = gc.enemies_script ? gc.enemies_script->list_active_monsters.size() : 0;
+    enemies["warriors"] = gc.enemies_script ? gc.enemies_script->list_active_warriors.size() : 0;
+    s["enemies"] = enemies;
+    if (const platform::Object* level = gc.level_object()) {
+        for (const platform::Object* o : level->children()) {
             if (!o->active_in_hierarchy()) continue;
-            if (const auto* m = o->get<game::Monster>()) units.push_back(unit_json(*m, "monster", -1));
-            if (const auto* w = o->get<game::Warrior>()) units.push_back(unit_json(*w, "warrior", -1));
+            if (auto* m = o->get<game::Monster>()) units.push_back(unit_json("enemy", "monster", -1, *m));
+            else if (auto* w = o->get<game::Warrior>()) units.push_back(unit_json("enemy", "warrior", -1, *w));
         }
     }
-    return units;
+    s["units"] = units;
 }
 
 }  // namespace
@@ -123,11 +166,12 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
     auto* gc = e.find_component<game::GameController>();
     ordered_json flags = ordered_json::object();
     if (gc) {
+        add_board(s, *gc);
         flags["game_run"] = gc->game_run;
         flags["game_start"] = gc->game_start;
+        flags["can_move"] = gc->can_move;
     }
     s["flags"] = flags;
-    s["units"] = units_json(e);
     s["total_coin_in_level"] = game::UiManager::instance ? game::UiManager::instance->total_coin_in_level : 0;
 
     std::vector<std::string> shown;
@@ -169,6 +213,12 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
 
     ordered_json screen;
     screen["cells"] = ordered_json::array();
+    if (gc && gc->cam) {
+        for (const game::Cadre* c : gc->list_cadres) {
+            const glm::vec3 p = gc->cam->world_to_screen_point(c->pos ? c->pos->position() : c->object().position());
+            screen["cells"].push_back(ordered_json::array({p.x, p.y}));
+        }
+    }
     ordered_json controls = ordered_json::object();
     for (const char* name : named_controls()) {
         Object* o = e.find(name);

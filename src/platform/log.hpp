@@ -20,6 +20,7 @@ public:
     [[nodiscard]] bool echoes() const { return echo_; }
 
 private:
+    static constexpr std::size_t kKeep = 20000;  // lines kept of each list
     bool echo_;
     std::vector<std::string> lines_;
     std::vector<std::string> history_;

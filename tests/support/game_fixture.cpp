@@ -15,38 +15,21 @@
 
 namespace testing_support {
 
-void GameFixture::start(const std::function<void(platform::Prefs&)>& before_boot) {
-    scenes::SessionOptions o;
-    o.memory_prefs = true;
-    session = std::make_unique<scenes::Session>(o);
-    std::string error;
-    ASSERT_TRUE(session->init(error)) << error;
-    if (before_boot) before_boot(session->prefs());
-    session->boot();
+void GameFixture::start_with(const std::function<void(platform::Prefs&)>& before_boot) {
+    start();
+    if (before_boot) before_boot(prefs());
+    boot();
 }
 
 void GameFixture::start_in_levels(const std::function<void(platform::Prefs&)>& before_boot) {
-    start(before_boot);
-    for (int i = 0; i < 400 && engine().active_scene_name() != "levels"; ++i) step();
-    ASSERT_EQ(engine().active_scene_name(), "levels");
-    step(3);  // first frames: board load, enemy group, its registration
+    start_with(before_boot);
+    enter_levels();
+    step(2);  // the enemy group registers on its first frame
 }
 
 void GameFixture::reload_levels() {
     engine().load_scene("levels");
     step(3);
-}
-
-void GameFixture::step(int frames) {
-    for (int i = 0; i < frames; ++i) engine().step();
-}
-
-void GameFixture::tap(const std::string& name) {
-    platform::Object* o = find(name);
-    ASSERT_NE(o, nullptr) << name << " is not shown";
-    auto* b = o->get<platform::Button>();
-    ASSERT_NE(b, nullptr) << name << " is not a control";
-    b->click();
 }
 
 game::GameController& GameFixture::controller() {

@@ -1,7 +1,7 @@
 #pragma once
-// Runs the real game in-process for tests: a session with a forgetting profile,
-// booted into the splash scene and stepped into "levels", plus helpers to step
-// frames, find objects and drive the pointer over board cells.
+// The board's tests on top of the shared session fixture: a session with a
+// forgetting profile booted and stepped into "levels", plus helpers that read
+// the board and drive the pointer over its cells.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include "platform/engine.hpp"
 #include "scenes/session.hpp"
+#include "support/session_fixture.hpp"
 
 namespace game {
 class Cadre;
@@ -21,22 +22,17 @@ class Enemies;
 
 namespace testing_support {
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public SessionFixture {
 protected:
     // Starts the session; `before_boot` may write the profile first (it then
     // counts as an existing profile when it sets "firsttime_genaral").
-    void start(const std::function<void(platform::Prefs&)>& before_boot = {});
-    // start(), then steps past the splash into "levels" and its first frames.
+    void start_with(const std::function<void(platform::Prefs&)>& before_boot = {});
+    // start_with(), then steps past the splash into "levels" and its first frames.
     void start_in_levels(const std::function<void(platform::Prefs&)>& before_boot = {});
     // Reloads "levels" as the game's own reloads do and runs its first frames.
     void reload_levels();
-
-    void step(int frames = 1);
-    [[nodiscard]] platform::Engine& engine() { return session->engine(); }
-    [[nodiscard]] platform::Prefs& prefs() { return session->prefs(); }
     [[nodiscard]] platform::Object* find(const std::string& name) { return engine().find(name); }
     [[nodiscard]] platform::Object* find_any(const std::string& name) { return engine().find_any(name); }
-    void tap(const std::string& name);
 
     // Board helpers (need "levels").
     [[nodiscard]] game::GameController& controller();
@@ -65,8 +61,6 @@ protected:
     [[nodiscard]] int haptics() const;
     [[nodiscard]] std::vector<std::string> take_log() { return session->log().take(); }
     [[nodiscard]] std::vector<std::string> take_sounds() { return session->audio().take_played(); }
-
-    std::unique_ptr<scenes::Session> session;
 };
 
 }  // namespace testing_support
