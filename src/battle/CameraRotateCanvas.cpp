@@ -20,7 +20,7 @@ void CameraRotateCanvas::update() {
     }
     // Restored first, so last frame's offset does not add up.
     o.local_position = localStartPosition;
-    o.set_position(o.position() + o.forward() * OffsetToCamera);
+    if (OffsetToCamera != 0.0f) o.set_position(o.position() + o.forward() * OffsetToCamera);
 }
 
 }  // namespace game

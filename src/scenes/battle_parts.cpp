@@ -88,15 +88,21 @@ void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const Uni
     unit.arrow_animation = &hand;
 }
 
-void add_arrow_pool(platform::Engine& e, game::Warrior& unit, Object& holder, const glm::vec3& archer_local) {
+std::vector<Object*> make_arrow_pool(platform::Engine& e, Object& holder, const glm::vec3& archer_local) {
+    std::vector<Object*> pool;
     for (int i = 0; i < kArrowsPerArcher; ++i) {
         Object& a = e.create("arrow_" + std::to_string(i), &holder);
         a.local_position = archer_local + kHand;
         a.add<platform::Look>(platform::Look::Shape::arrow, palette::white, glm::vec3(0.06f, 0.06f, 0.8f));
         a.add<game::Weapon>();
         a.set_active(false);
-        unit.arrows.push_back(&a);
+        pool.push_back(&a);
     }
+    return pool;
+}
+
+void add_arrow_pool(platform::Engine& e, game::Warrior& unit, Object& holder, const glm::vec3& archer_local) {
+    unit.arrows = make_arrow_pool(e, holder, archer_local);
 }
 
 }  // namespace scenes

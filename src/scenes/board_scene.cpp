@@ -114,9 +114,11 @@ game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
         o.set_active(false);
         c.list_dinosaurs.push_back(&o);
     }
+    // A cell shows one archer at a time, so its archers share one arrow pool.
+    const std::vector<Object*> arrows = make_arrow_pool(e, cell, c.warriors_parent->local_position);
     for (const UnitStats& s : units.archer) {
         Object& o = archer_object(e, c.warriors_parent, "warrior_" + std::to_string(s.level), s, false);
-        add_arrow_pool(e, *o.get<game::Warrior>(), cell, c.warriors_parent->local_position + o.local_position);
+        o.get<game::Warrior>()->arrows = arrows;
         o.set_active(false);
         c.list_warriors.push_back(&o);
     }

@@ -98,7 +98,10 @@ TEST_F(Battle, PicksComeFromTheListAndNoneFromAnEmptyOne) {
 }
 
 TEST_F(Battle, TheLevelGroupRegistersItsUnitsWithTheEnemySideAsCopies) {
-    start_in_levels();  // level 0: two melee enemies
+    start_in_levels([](platform::Prefs& p) {
+        testing_support::GameFixture::write_board(p, {{2, 1, 0}});
+        p.set_int("level_general", 1);  // level 1: two melee enemies
+    });
     game::GameController& gc = controller();
     platform::Object* level = gc.level_object();
     ASSERT_NE(level, nullptr);
@@ -144,8 +147,8 @@ TEST_F(Battle, AGroupOfArchersOnlyLeavesTheMeleeListAsItWas) {
 TEST_F(Battle, LevelsPastTheLastTemplateComeRoundFromTheFirst) {
     start_in_levels([](platform::Prefs& p) {
         testing_support::GameFixture::write_board(p, {{2, 1, 0}});
-        p.set_int("level_general", 5);  // five templates: plays level 0 again
+        p.set_int("level_general", 20);  // twenty templates: plays level 0 again
     });
     EXPECT_EQ(controller().level_object()->name(), "level_0");
-    EXPECT_EQ(enemies().list_active_monsters.size(), 2u);
+    EXPECT_EQ(enemies().list_active_monsters.size(), 1u);
 }
