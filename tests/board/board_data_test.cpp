@@ -71,8 +71,8 @@ TEST_F(BoardData, ABadEntryNamesTheFileTheEntryAndTheField) {
         {"levels.json", [](json& j) { j["levels"] = json::array(); }, {"levels.json", "\"levels\""}},
         {"levels.json", [](json& j) { j["levels"][1]["enemies"][0]["kind"] = "dragon"; },
          {"levels.json", "levels[1].enemies[0]", "\"kind\""}},
-        {"levels.json", [](json& j) { j["levels"][0]["enemies"][1]["level"] = 11; },
-         {"levels[0].enemies[1]", "\"level\""}},
+        {"levels.json", [](json& j) { j["levels"][4]["enemies"][1]["level"] = 11; },
+         {"levels[4].enemies[1]", "\"level\""}},
         {"levels.json",
          [](json& j) {
              j["levels"][2]["enemies"][0]["kind"] = "archer";

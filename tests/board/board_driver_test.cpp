@@ -43,7 +43,7 @@ TEST(BoardDriver, TheFirstRunBoardAndItsFreeList) {
     EXPECT_EQ(s[0]["free"], json::parse("[0,1,3,4,5,6,7,8,9,10,11,13,14]"));
     EXPECT_EQ(s[0]["players"]["monsters"], json::parse("[2]"));
     EXPECT_EQ(s[0]["players"]["warriors"], json::parse("[12]"));
-    EXPECT_EQ(s[0]["enemies"]["monsters"], 2);
+    EXPECT_EQ(s[0]["enemies"]["monsters"], 1) << "the first level sends one melee unit";
     EXPECT_EQ(s[0]["screen"]["cells"].size(), 15u);
     int player_units = 0;
     for (const auto& u : s[0]["units"]) player_units += u["side"] == "player";
