@@ -1,5 +1,6 @@
-// Two levels played through the binary: purchases, a fight, the reward spin
-// claimed with a completed video and then with a video closed early.
+// Two levels played through the binary: purchases, a merge, a fight, the reward
+// spin claimed with a completed video and then with a video closed early, and a
+// settings change that a second run still finds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,16 +35,18 @@ std::string play_level(const char* outcome) {
 
 }  // namespace
 
-TEST(AppDriver, TwoLevelsWithPurchasesAndASpinClaimedWatchedThenClosed) {
+TEST(AppDriver, TwoLevelsWithPurchasesAMergeBothSpinOutcomesAndSettingsThatPersist) {
     TempDir profile;
     const std::string script = "until scene levels\nframes 1\npref set coin 1000\nreload\nframes 1\n"
-                               "tap btn_monster_\ntap btn_monster_\ntap btn_warrior_\ntap btn_warrior_\nstate\n" +
-                               play_level("completed") + "tap btn_monster_\nstate\n" + play_level("closed");
+                               "tap btn_monster_\ntap btn_monster_\ntap btn_warrior_\ntap btn_warrior_\n"
+                               "press 1\nmove 2\nrelease\ntap btn_close_new_character_monster_panel\nstate\n" +
+                               play_level("completed") + "tap btn_monster_\nstate\n" + play_level("closed") +
+                               "tap btn_setting\nframes 1\ntap btn_snd\ntap btn_close\nstate\n";
     auto r = run_game({"--headless", "--profile", profile.path().string()}, script);
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
     std::vector<json> s;
     for (const auto& l : lines(r.out)) s.push_back(json::parse(l));
-    ASSERT_EQ(s.size(), 8u);
+    ASSERT_EQ(s.size(), 9u);
 
     // Level 1 purchases: 4 + 132 melee, 4 + 132 ranged.
     EXPECT_EQ(s[0]["profile"]["coin"], 1000 - 136 - 136);
@@ -51,11 +54,13 @@ TEST(AppDriver, TwoLevelsWithPurchasesAndASpinClaimedWatchedThenClosed) {
     EXPECT_EQ(s[0]["profile"]["coin_warrior"], 260);
     EXPECT_EQ(s[0]["labels"]["txt_mmoney"], "728");
     // The first run's starter units hold slots 0 and 12; purchases take the
-    // first free cells in order.
-    EXPECT_EQ(s[0]["profile"]["monster_type1"], 1);
-    EXPECT_EQ(s[0]["profile"]["monster_type2"], 1);
+    // first free cells in order; the two bought melee units merged into slot 2.
+    EXPECT_EQ(s[0]["profile"]["monster_type1"], 0);
+    EXPECT_EQ(s[0]["profile"]["monster_type2"], 2);
     EXPECT_EQ(s[0]["profile"]["warrior_type3"], 1);
     EXPECT_EQ(s[0]["profile"]["warrior_type4"], 1);
+    EXPECT_EQ(s[0]["profile"]["count_monster"], 2);
+    EXPECT_TRUE(s[0]["flags"]["game_run"]);
 
     // Level 1 won: the next level stored at once, hits credited one by one.
     ASSERT_TRUE(has(s[1]["log"], "you win")) << s[1]["log"];
@@ -76,10 +81,12 @@ TEST(AppDriver, TwoLevelsWithPurchasesAndASpinClaimedWatchedThenClosed) {
     EXPECT_EQ(s[3]["ads"]["rewarded_shown"], 1);
     const int coins2 = s[3]["profile"]["coin"];
 
-    // Level 2: the same units come back; one more melee unit at 260.
+    // Level 2: the same units come back; one more melee unit at 260 goes to the
+    // first free cell in slot order.
     EXPECT_EQ(s[4]["profile"]["coin"], coins2 - 260);
     EXPECT_EQ(s[4]["profile"]["coin_monster"], 388);
-    EXPECT_EQ(s[4]["profile"]["monster_type5"], 1);
+    EXPECT_EQ(s[4]["profile"]["monster_type2"], 2);
+    EXPECT_EQ(s[4]["profile"]["monster_type1"], 1) << "the cell the merge freed comes first after a load";
     ASSERT_TRUE(has(s[5]["log"], "you win")) << s[5]["log"];
     const int earned2 = s[5]["total_coin_in_level"];
     EXPECT_EQ(s[5]["profile"]["level_general"], 2);
@@ -90,4 +97,20 @@ TEST(AppDriver, TwoLevelsWithPurchasesAndASpinClaimedWatchedThenClosed) {
     EXPECT_EQ(s[7]["profile"]["level_general"], 2);
     EXPECT_EQ(s[7]["labels"]["level_nbr_txt"], "LEVEL3");
     EXPECT_EQ(s[7]["ads"]["rewarded_shown"], 1);
+
+    // Sound off: the toggle clicked on its way off; a new run keeps it off and
+    // its purchases are silent.
+    EXPECT_EQ(s[8]["profile"]["sound"], 0);
+    EXPECT_TRUE(has(s[8]["sounds"], "button"));
+    EXPECT_TRUE(s[8]["flags"]["game_run"]);
+    r = run_game({"--headless", "--profile", profile.path().string()},
+                 "until scene levels\nframes 1\nstate\ntap btn_monster_\nstate\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto again = lines(r.out);
+    ASSERT_EQ(again.size(), 2u);
+    const json a = json::parse(again[0]), b = json::parse(again[1]);
+    EXPECT_EQ(a["profile"]["sound"], 0);
+    EXPECT_EQ(a["labels"]["level_nbr_txt"], "LEVEL3");
+    EXPECT_EQ(b["profile"]["coin_monster"], 516);
+    EXPECT_FALSE(has(b["sounds"], "deploy"));
 }
