@@ -19,8 +19,8 @@ void show_setting(platform::Object* toggle, bool on) {
 // The pulse and the click come before the change, so they are felt and heard
 // when the setting is being turned off and not when it is being turned on.
 void feedback() {
-    if (UiManager::instance) UiManager::instance->_vibrate();
-    if (SoundManager::instance) SoundManager::instance->Play("button");
+    UiManager::instance->_vibrate();
+    SoundManager::instance->Play("button");
 }
 
 }  // namespace

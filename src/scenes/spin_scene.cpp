@@ -8,21 +8,15 @@ using platform::Object;
 
 namespace {
 
-// The scale's zones in the arrow's local units (centre 0); the arrow's bounds
-// stay inside them so every frame of the spin shows a multiplier.
-struct ZoneLook {
-    float from, to;
-    const char* caption;
-    platform::Color color;
-};
-constexpr platform::Color kZone2{0.30f, 0.55f, 0.95f, 1};
-constexpr platform::Color kZone3{0.20f, 0.74f, 0.45f, 1};
-constexpr platform::Color kZone5{0.95f, 0.30f, 0.25f, 1};
-constexpr platform::Color kZone4{0.95f, 0.62f, 0.15f, 1};
-constexpr ZoneLook kZoneLooks[] = {
-    {-250, -160, "\xC3\x97" "2", kZone2}, {-160, -52, "\xC3\x97" "3", kZone3}, {-52, 57, "\xC3\x97" "5", kZone5},
-    {57, 165, "\xC3\x97" "4", kZone4},    {165, 250, "\xC3\x97" "2", kZone2},
-};
+// Each multiplier's colour on the scale.
+platform::Color zone_color(int multi) {
+    switch (multi) {
+        case 3: return {0.20f, 0.74f, 0.45f, 1};
+        case 4: return {0.95f, 0.62f, 0.15f, 1};
+        case 5: return {0.95f, 0.30f, 0.25f, 1};
+        default: return {0.30f, 0.55f, 0.95f, 1};
+    }
+}
 
 constexpr float kBodyWidth = 960;
 constexpr float kScaleTop = 520;     // body pixels
@@ -47,10 +41,12 @@ game::SpinPrize& build_spin(platform::Engine& e, Object& body) {
     // The scale: one coloured box per zone, edge to edge.
     Object& scale = ui_box(e, &holder, "spin_scale", {kBodyWidth / 2 - kScaleHalf, kScaleTop, 2 * kScaleHalf, kScaleHeight},
                            palette::bar_back, 12);
-    for (const ZoneLook& z : kZoneLooks) {
-        Object& zone = ui_box(e, &scale, std::string("spin_zone_") + z.caption, {z.from + kScaleHalf, 0, z.to - z.from, kScaleHeight},
-                              z.color);
-        ui_label(e, &zone, zone.name() + "_caption", {0, 0, z.to - z.from, kScaleHeight}, z.caption, 44, palette::white);
+    for (const game::SpinPrize::Zone& z : game::SpinPrize::zones) {
+        const std::string caption = "\xC3\x97" + std::to_string(z.multi);  // "x2", with a times sign
+        const float w = z.to - z.from;
+        Object& zone = ui_box(e, &scale, "spin_zone_" + std::to_string(static_cast<int>(z.from)),
+                              {z.from + kScaleHalf, 0, w, kScaleHeight}, zone_color(z.multi));
+        ui_label(e, &zone, zone.name() + "_caption", {0, 0, w, kScaleHeight}, caption, 44, palette::white);
     }
 
     // The arrow: a point on the scale's centre line whose rect.x is its local x;

@@ -17,23 +17,10 @@ constexpr double kNoThanksDelay = 1.5;  // s before No Thanks appears
 constexpr double kCoinsSeconds = 1.0;   // s the coin burst shows
 constexpr double kMessageSeconds = 1.5;  // s the no-video message shows
 
-// The scale, left to right; each zone holds its left edge and not its right.
-struct Zone {
-    float from, to;
-    int multi;
-};
-constexpr Zone kZones[] = {
-    {-250.0f, -160.0f, 2}, {-160.0f, -52.0f, 3}, {-52.0f, 57.0f, 5}, {57.0f, 165.0f, 4}, {165.0f, 250.0f, 2},
-};
-
-void play(const char* name) {
-    if (SoundManager::instance) SoundManager::instance->Play(name);
-}
-
 }  // namespace
 
 int SpinPrize::zone_multiplier(float x) {
-    for (const Zone& z : kZones)
+    for (const Zone& z : zones)
         if (x >= z.from && x < z.to) return z.multi;
     return 0;
 }
@@ -79,7 +66,7 @@ platform::Routine SpinPrize::wait_ads_video() {
     platform::Ads& ads = engine().ads();
     if (ads.rewarded_available()) {
         lock_controls();
-        play("coin");
+        SoundManager::instance->Play("coin");
         coins->set_active(true);
         co_await platform::wait(kCoinsSeconds);
         coins->set_active(false);
@@ -105,7 +92,7 @@ void SpinPrize::Complete_ads_video(bool completed, const std::string& advertiser
 
 void SpinPrize::button_NoThanks() {
     lock_controls();
-    play("coin");
+    SoundManager::instance->Play("coin");
     coins->set_active(true);
     active = false;
     start_routine(wait_ads_interstatial());

@@ -10,6 +10,7 @@
 // both controls stop answering: a second video or a second reload would pay the
 // bonus twice or skip a level's start. A Claim that finds no video keeps both
 // controls live so the player can try again or leave.
+#include <array>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,16 @@ namespace game {
 
 class SpinPrize : public platform::Behaviour {
 public:
+    // The scale, left to right, in the arrow's local units; each zone holds its
+    // left edge and not its right. Off the scale nothing is picked.
+    struct Zone {
+        float from, to;
+        int multi;
+    };
+    static constexpr std::array<Zone, 5> zones{{
+        {-250.0f, -160.0f, 2}, {-160.0f, -52.0f, 3}, {-52.0f, 57.0f, 5}, {57.0f, 165.0f, 4}, {165.0f, 250.0f, 2},
+    }};
+
     // Scene wiring and values; everything lives in the level scene with the spin.
     platform::UiRect* arrow = nullptr;        // only rect.x moves: the arrow's local x on the scale
     platform::Object* no_thanks_btn = nullptr;  // hidden when the panel opens

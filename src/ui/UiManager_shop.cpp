@@ -20,10 +20,6 @@ namespace {
 constexpr int kPriceRise = 128;       // coins added to a kind's price per coin purchase
 constexpr double kMessageSeconds = 1.5;  // the no-video message stays this long
 
-void play(const char* name) {
-    if (SoundManager::instance) SoundManager::instance->Play(name);
-}
-
 // Switches a kind to its video variant when the balance is below its price.
 void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int price) {
     if (GameManager::instance->getcoin() < price) {
@@ -37,7 +33,7 @@ void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int 
 void UiManager::btn_add_monster() {
     if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
-    play("deploy");
+    SoundManager::instance->Play("deploy");
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     GameManager& gm = *GameManager::instance;
     if (gm.getcoin() < gm.get_actual_coin_monster()) return;
@@ -56,7 +52,7 @@ void UiManager::btn_add_warrior() {
     _vibrate();
     // Unlike the melee purchase, a full board gives no sound.
     if (gamecontroller_script->list_empty_cadres.empty()) return;
-    play("deploy");
+    SoundManager::instance->Play("deploy");
     GameManager& gm = *GameManager::instance;
     if (gm.getcoin() < gm.get_actual_coin_warrior()) return;
     gamecontroller_script->add_warrior_to_scene();
@@ -75,7 +71,7 @@ void UiManager::btn_add_monster_ads() {
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();
     if (ads.rewarded_available()) {
-        play("deploy");
+        SoundManager::instance->Play("deploy");
         // The callback comes in a later frame; a scene load in between drops it
         // with the screen it belonged to.
         ads.show_rewarded([self = platform::Ref<UiManager>(this)](bool completed, const std::string& advertiser) {
@@ -92,7 +88,7 @@ void UiManager::btn_add_warrior_ads() {
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();
     if (ads.rewarded_available()) {
-        play("deploy");
+        SoundManager::instance->Play("deploy");
         ads.show_rewarded([self = platform::Ref<UiManager>(this)](bool completed, const std::string& advertiser) {
             if (self) self->Complete_ads_video_warrior(completed, advertiser);
         });
