@@ -26,7 +26,10 @@ const char* usage_text() {
            "window only:\n"
            "  --size WxH        initial window size in pixels (default 540x960)\n"
            "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
-           "  --after S         game seconds rendered before the screenshot (default 5)\n";
+           "  --after S         game seconds rendered before the screenshot (default 5)\n"
+           "sim only:\n"
+           "  --levels N        levels to play (default 20)\n"
+           "  --attempts N      fights per level before giving up (default 5)\n";
 }
 
 namespace {
@@ -42,6 +45,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     Options o;
     o.window.screenshot_after = 5.0;
     bool window_flags = false;
+    bool sim_flags = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -96,6 +100,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             }
             o.window.screenshot_after = s;
             window_flags = true;
+        } else if (a == "--levels" || a == "--attempts") {
+            if (!value(v)) return std::nullopt;
+            std::uint64_t count = 0;
+            if (!parse_u64(v, count) || count < 1 || count > 1000) {
+                error = "merge-battle: " + a + " needs a whole number from 1 to 1000, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            (a == "--levels" ? o.sim.levels : o.sim.attempts) = static_cast<int>(count);
+            sim_flags = true;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;
@@ -115,6 +128,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     }
     if (window_flags && o.mode == Mode::headless) {
         error = "merge-battle: --screenshot, --after and --size belong to the window, not --headless";
+        return std::nullopt;
+    }
+    if (sim_flags && o.mode != Mode::sim) {
+        error = "merge-battle: --levels and --attempts belong to sim";
         return std::nullopt;
     }
     o.window.script = o.script;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim.hpp"
 #include "render/window.hpp"
 #include "scenes/session.hpp"
 
@@ -16,6 +17,7 @@ struct Options {
     scenes::SessionOptions session;
     std::string script;  // headless or screenshot script; empty: standard input (headless)
     render::WindowOptions window;
+    SimOptions sim;
 };
 
 // Parses argv; nullopt with a one-line message on an unknown flag or a missing or bad value.

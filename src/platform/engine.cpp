@@ -60,20 +60,39 @@ void Engine::flush_awake() {
     awake_queue_.clear();
 }
 
+void Engine::refresh_live() {
+    if (live_epoch_ == activity_epoch_) return;
+    live_epoch_ = activity_epoch_;
+    live_behaviours_.clear();
+    for (Behaviour* b : behaviours_)
+        if (b && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
+    for (auto& list : live_steppers_) list.clear();
+    for (Stepper* st : steppers_)
+        if (st && !st->object().dead_ && st->object().active_in_hierarchy())
+            live_steppers_[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
+}
+
+bool Engine::still_live(const Component& c, std::uint64_t listed_epoch) const {
+    if (activity_epoch_ == listed_epoch) return true;
+    return !c.object().dead_ && c.object().active_in_hierarchy();
+}
+
 void Engine::update_behaviours() {
     flush_awake();
-    const std::size_t n = behaviours_.size();
+    refresh_live();
+    const std::uint64_t listed = live_epoch_;
+    // Behaviours created or shown during the pass are not listed: they wait for
+    // the next frame. Only refresh_live() changes the list, never during a pass.
+    const std::size_t n = live_behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || b->started_ || !b->enabled || !b->awoken_) continue;
-        if (b->object().dead_ || !b->object().active_in_hierarchy()) continue;
+        Behaviour* b = live_behaviours_[i];
+        if (b->started_ || !b->enabled || !b->awoken_ || !still_live(*b, listed)) continue;
         b->started_ = true;
         b->start();
     }
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->enabled) continue;
-        if (b->object().dead_ || !b->object().active_in_hierarchy()) continue;
+        Behaviour* b = live_behaviours_[i];
+        if (!b->started_ || !b->enabled || !still_live(*b, listed)) continue;
         b->update();
     }
     flush_awake();
@@ -115,12 +134,14 @@ void Engine::resume_routines() {
 }
 
 void Engine::step_steppers(Stepper::Phase phase) {
+    refresh_live();
+    const std::uint64_t listed = live_epoch_;
     const float dt = delta_time();
-    const std::size_t n = steppers_.size();
+    auto& list = live_steppers_[phase == Stepper::Phase::animation ? 0 : 1];
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Stepper* s = steppers_[i];
-        if (!s || s->phase() != phase || s->object().dead_ || !s->object().active_in_hierarchy()) continue;
-        s->step(dt);
+        Stepper* s = list[i];
+        if (still_live(*s, listed)) s->step(dt);
     }
 }
 
@@ -212,7 +233,8 @@ Object& Engine::instantiate(const Template& tmpl, const glm::vec3& position, con
 }
 
 void Engine::destroy(Object& object, double delay) {
-    object.destroy_pending_ = true;
+    // A delayed destruction leaves the object in play until it is due.
+    if (delay <= 0) object.destroy_pending_ = true;
     const std::int64_t due = delay > 0 ? frame_ + frames_for(delay) : frame_;
     destroy_queue_.push_back({object.ref(), due});
 }
@@ -243,6 +265,7 @@ void Engine::destroy_now(Object* o) {
 
 void Engine::collect_garbage() {
     garbage_ = false;
+    touch_activity();
     auto dead = [](const Component* c) { return c == nullptr || c->object().dead_; };
     std::erase_if(behaviours_, dead);
     std::erase_if(awake_queue_, dead);
@@ -264,6 +287,7 @@ void Engine::collect_garbage() {
 }
 
 void Engine::register_component(Component* c) {
+    touch_activity();
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         behaviours_.push_back(b);
         awake_queue_.push_back(b);

@@ -136,6 +136,9 @@ public:
 
     // ---- used by Object, Behaviour
     void register_component(Component* c);
+    // Something that decides which behaviours and steppers run has changed (an
+    // active flag, a parent, a new or removed component).
+    void touch_activity() { ++activity_epoch_; }
     void start_routine(Object& owner, Routine routine);
     [[nodiscard]] std::size_t routine_count() const { return routines_.size(); }
 
@@ -156,6 +159,13 @@ private:
     };
 
     void flush_awake();
+    // Rebuilds the lists of what runs (behaviours and steppers on objects active
+    // in the hierarchy) when something changed since they were built, so a frame
+    // walks only the shown part of the scene, not every hidden unit.
+    void refresh_live();
+    // Whether a listed component is still live; only walks the hierarchy when
+    // something changed during the pass.
+    [[nodiscard]] bool still_live(const Component& c, std::uint64_t listed_epoch) const;
     void update_behaviours();
     void resume_routines();
     // Runs a routine until its next wait; false once it has finished.
@@ -181,6 +191,10 @@ private:
     std::vector<Behaviour*> awake_queue_;
     std::vector<Collider*> colliders_;
     std::vector<Stepper*> steppers_;
+    std::vector<Behaviour*> live_behaviours_;  // subset of behaviours_, same order
+    std::vector<Stepper*> live_steppers_[2];   // by phase, creation order
+    std::uint64_t activity_epoch_ = 1;
+    std::uint64_t live_epoch_ = 0;
     std::vector<Running> routines_;
     std::vector<PendingDestroy> destroy_queue_;
     std::vector<FillTween> tweens_;

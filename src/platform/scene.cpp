@@ -39,8 +39,15 @@ Object* Object::root() {
     return o;
 }
 
+void Object::set_active(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    engine_.touch_activity();
+}
+
 void Object::set_parent(Object* parent) {
     if (parent_ == parent) return;
+    engine_.touch_activity();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -59,8 +66,11 @@ glm::mat4 Object::world_matrix() const {
 }
 
 glm::vec3 Object::position() const {
-    if (!parent_) return local_position;
-    return glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f));
+    // Scale, rotate, translate up the chain: the same point world_matrix() gives,
+    // without building a matrix per ancestor (this runs for every unit every frame).
+    glm::vec3 p = local_position;
+    for (const Object* a = parent_; a; a = a->parent_) p = a->local_position + a->local_rotation * (a->local_scale * p);
+    return p;
 }
 
 void Object::set_position(const glm::vec3& world) {
@@ -71,7 +81,11 @@ void Object::set_position(const glm::vec3& world) {
     local_position = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f));
 }
 
-glm::quat Object::rotation() const { return parent_ ? parent_->rotation() * local_rotation : local_rotation; }
+glm::quat Object::rotation() const {
+    glm::quat q = local_rotation;
+    for (const Object* a = parent_; a; a = a->parent_) q = a->local_rotation * q;
+    return q;
+}
 
 void Object::set_rotation(const glm::quat& world) {
     local_rotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;

@@ -118,7 +118,7 @@ public:
     // Active flags.
     [[nodiscard]] bool active_self() const { return active_; }
     [[nodiscard]] bool active_in_hierarchy() const;
-    void set_active(bool active) { active_ = active; }
+    void set_active(bool active);
 
     int layer = 0;                 // 0..31; ray casts select layers by mask
     bool survives_loads = false;   // set on a root object; children follow it

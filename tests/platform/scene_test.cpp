@@ -71,6 +71,7 @@ TEST(PlatformScene, DestroyAfterDelayTakesEffectAtTheEndOfTheDueFrame) {
     e.destroy(*x, 1.0);
     for (int i = 0; i < 59; ++i) e.step();
     EXPECT_TRUE(ref);
+    EXPECT_EQ(e.find("x"), x) << "still in play until it is due";
     e.step();
     EXPECT_FALSE(ref) << "gone after 60 frames";
 }
