@@ -2,6 +2,8 @@
 
 #include "platform/effects.hpp"
 #include "scenes/promo_panel.hpp"
+#include "scenes/settings_panel.hpp"
+#include "scenes/spin_scene.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {
@@ -112,10 +114,6 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.winpanel = &modal(e, &root, "winpanel", {60, 300, 960, 1300}, "VICTORY!");
     ui.txt_earning_win = &ui_label(e, ui.winpanel->child(0), "txt_earning_win", {0, 150, 960, 110}, "+0M", 80,
                                    palette::gold);
-    // The win sequence has already stored the next level, so going on is a plain
-    // reload; this stands in until the reward spin takes the panel's place.
-    ui_button(e, ui.winpanel->child(0), "btn_continue", {280, 1100, 400, 130}, palette::fight, "CONTINUE", 56,
-              [&e] { e.load_scene(e.active_scene_index()); });
     ui.lose_panel = &modal(e, &root, "lose_panel", {90, 500, 900, 900}, "DEFEAT");
     ui.txt_earning_lose = &ui_label(e, ui.lose_panel->child(0), "txt_earning_lose", {0, 160, 900, 110}, "+0M", 80,
                                     palette::gold);
@@ -125,6 +123,15 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     // The win burst, drawn over the field by the window.
     ui.confetti = &e.create("confetti").add<platform::ParticleEffect>(platform::ParticleEffect::Kind::confetti,
                                                                         palette::gold, 2.5f);
+
+    // ---- the shop's controls, the reward spin on the win panel, the settings
+    bind(ui.btn_monster_, [&ui] { ui.btn_add_monster(); });
+    bind(ui.btn_monster_ads, [&ui] { ui.btn_add_monster_ads(); });
+    bind(ui.btn_warrior_, [&ui] { ui.btn_add_warrior(); });
+    bind(ui.btn_warrior_ads, [&ui] { ui.btn_add_warrior_ads(); });
+    ui.click_reward_bool = true;  // the no-video message is armed when the level opens
+    build_spin(e, *ui.winpanel->child(0));
+    build_settings(e, *ui.setting_panel, *ui.setting_panel->child(0));
 
     ui.LoadingObj = &ui_box(e, &root, "LoadingObj", {0, 0, 1080, 1920}, palette::night);
     ui_label(e, ui.LoadingObj, "loading_text", {0, 880, 1080, 120}, "Loading...", 64, palette::soft_white);

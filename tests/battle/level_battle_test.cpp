@@ -64,7 +64,10 @@ TEST_F(BattleLevel, FirstRunFightIsWonAndTheWinPanelOffersTheNextLevel) {
     const int shown = std::stoi(text.substr(1, text.size() - 2));
     EXPECT_LE(shown, earned);
     EXPECT_GE(shown, earned - 1);
-    tap("btn_continue");
+    wait(1.5);  // No Thanks appears 1.5 s after the spin's first frame
+    step();
+    tap("no_thanks_btn");
+    wait(1.0);
     step(2);
     EXPECT_EQ(label("level_nbr_txt"), "LEVEL2");
     EXPECT_EQ(game::GameManager::instance->getlevel(), 1);

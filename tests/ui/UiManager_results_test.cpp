@@ -78,11 +78,13 @@ TEST_F(UiResults, LoseKeepsTheLevelAndShowsThePanelAfterFourSecondsFour) {
     EXPECT_EQ(GameManager::instance->getlevel(), 4);
 }
 
-TEST_F(UiResults, ContinueAfterAWinStartsTheStoredNextLevelWithoutAdvancingAgain) {
+TEST_F(UiResults, LeavingTheWinPanelStartsTheStoredNextLevelWithoutAdvancingAgain) {
     UiManager::instance->show_win();
     ASSERT_GT(frames_until_shown("winpanel", 400), 0);
-    tap("btn_continue");
-    step(2);  // the load at the end of this frame, the new scene's first frame
+    ASSERT_GT(frames_until_shown("no_thanks_btn", 200), 0);
+    tap("no_thanks_btn");
+    wait(1.0);
+    step(2);  // the load at the end of the coin burst, the new scene's first frame
     EXPECT_EQ(GameManager::instance->getlevel(), 5);
     EXPECT_EQ(label("level_nbr_txt"), "LEVEL6");
     EXPECT_TRUE(is_shown("ingame"));

@@ -1,0 +1,60 @@
+#include "audio/SettingUi.hpp"
+
+#include "audio/SoundManager.hpp"
+#include "board/GameController.hpp"
+#include "platform/engine.hpp"
+#include "profile/GameManager.hpp"
+#include "ui/UiManager.hpp"
+
+namespace game {
+
+namespace {
+
+// Child 0 is the "on" look, child 1 the "off" look.
+void show_setting(platform::Object* toggle, bool on) {
+    if (platform::Object* c = toggle->child(on ? 1 : 0)) c->set_active(false);
+    if (platform::Object* c = toggle->child(on ? 0 : 1)) c->set_active(true);
+}
+
+// The pulse and the click come before the change, so they are felt and heard
+// when the setting is being turned off and not when it is being turned on.
+void feedback() {
+    UiManager::instance->_vibrate();
+    SoundManager::instance->Play("button");
+}
+
+}  // namespace
+
+void SettingUi::start() {
+    gamecontroller_script = engine().find_component<GameController>();
+    load_details();
+}
+
+void SettingUi::load_details() {
+    // Any stored value other than 0 shows as on.
+    show_setting(btn_snd, GameManager::instance->get_sound() != 0);
+    show_setting(btn_vibra, GameManager::instance->get_vibration() != 0);
+}
+
+void SettingUi::btn_sound() {
+    feedback();
+    GameManager& gm = *GameManager::instance;
+    const bool turn_off = gm.get_sound() == 1;
+    show_setting(btn_snd, !turn_off);
+    gm.set_sound(turn_off ? 0 : 1);
+}
+
+void SettingUi::btn_vibration() {
+    feedback();
+    GameManager& gm = *GameManager::instance;
+    const bool turn_off = gm.get_vibration() == 1;
+    show_setting(btn_vibra, !turn_off);
+    gm.set_vibration(turn_off ? 0 : 1);
+}
+
+void SettingUi::btn_close() {
+    if (gamecontroller_script) gamecontroller_script->game_run = true;
+    object().set_active(false);
+}
+
+}  // namespace game

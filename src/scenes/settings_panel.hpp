@@ -1,0 +1,11 @@
+#pragma once
+// The settings panel's controls: the sound and vibration toggles and close.
+#include "platform/engine.hpp"
+#include "audio/SettingUi.hpp"
+
+namespace scenes {
+
+// Puts SettingUi on `panel` and its controls in `body` (the panel's 800-wide card).
+game::SettingUi& build_settings(platform::Engine& e, platform::Object& panel, platform::Object& body);
+
+}  // namespace scenes

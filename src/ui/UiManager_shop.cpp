@@ -1,0 +1,123 @@
+// The unit shop: a level-1 unit on the first free cell, bought with coins (the
+// price of its kind then rises by 128) or with a rewarded video (free, price
+// unchanged). After a coin purchase each kind whose price the balance no longer
+// covers switches to its video variant; only a scene load switches back.
+#include <string>
+
+#include "audio/SoundManager.hpp"
+#include "board/GameController.hpp"
+#include "platform/ads.hpp"
+#include "platform/engine.hpp"
+#include "platform/log.hpp"
+#include "profile/GameManager.hpp"
+#include "ui/UiManager.hpp"
+#include "ui/rewarded_line.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr int kPriceRise = 128;       // coins added to a kind's price per coin purchase
+constexpr double kMessageSeconds = 1.5;  // the no-video message stays this long
+
+// Switches a kind to its video variant when the balance is below its price.
+void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int price) {
+    if (GameManager::instance->getcoin() < price) {
+        ads_btn->set_active(true);
+        coin_btn->set_active(false);
+    }
+}
+
+}  // namespace
+
+void UiManager::btn_add_monster() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
+    _vibrate();
+    SoundManager::instance->Play("deploy");
+    if (gamecontroller_script->list_empty_cadres.empty()) return;
+    GameManager& gm = *GameManager::instance;
+    if (gm.getcoin() < gm.get_actual_coin_monster()) return;
+    gamecontroller_script->add_monster_to_scene();
+    gamecontroller_script->save_details_cadres();
+    gm.setcoin(gm.getcoin() - gm.get_actual_coin_monster());
+    txt_mmoney->text = std::to_string(gm.getcoin());
+    gm.set_actual_coin_monster(gm.get_actual_coin_monster() + kPriceRise);
+    txt_coin_monster->text = std::to_string(gm.get_actual_coin_monster());
+    switch_if_short(btn_monster_, btn_monster_ads, gm.get_actual_coin_monster());
+    switch_if_short(btn_warrior_, btn_warrior_ads, gm.get_actual_coin_warrior());
+}
+
+void UiManager::btn_add_warrior() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
+    _vibrate();
+    // Unlike the melee purchase, a full board gives no sound.
+    if (gamecontroller_script->list_empty_cadres.empty()) return;
+    SoundManager::instance->Play("deploy");
+    GameManager& gm = *GameManager::instance;
+    if (gm.getcoin() < gm.get_actual_coin_warrior()) return;
+    gamecontroller_script->add_warrior_to_scene();
+    gamecontroller_script->save_details_cadres();
+    gm.setcoin(gm.getcoin() - gm.get_actual_coin_warrior());
+    txt_mmoney->text = std::to_string(gm.getcoin());
+    gm.set_actual_coin_warrior(gm.get_actual_coin_warrior() + kPriceRise);
+    txt_coin_warrior->text = std::to_string(gm.get_actual_coin_warrior());
+    switch_if_short(btn_warrior_, btn_warrior_ads, gm.get_actual_coin_warrior());
+    switch_if_short(btn_monster_, btn_monster_ads, gm.get_actual_coin_monster());
+}
+
+void UiManager::btn_add_monster_ads() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
+    _vibrate();
+    if (gamecontroller_script->list_empty_cadres.empty()) return;
+    platform::Ads& ads = engine().ads();
+    if (ads.rewarded_available()) {
+        SoundManager::instance->Play("deploy");
+        // The callback comes in a later frame; a scene load in between drops it
+        // with the screen it belonged to.
+        ads.show_rewarded([self = platform::Ref<UiManager>(this)](bool completed, const std::string& advertiser) {
+            if (self) self->Complete_ads_video_mosnter(completed, advertiser);
+        });
+        return;
+    }
+    if (click_reward_bool) start_routine(msg_video_reward_wait());
+}
+
+void UiManager::btn_add_warrior_ads() {
+    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
+    _vibrate();
+    if (gamecontroller_script->list_empty_cadres.empty()) return;
+    platform::Ads& ads = engine().ads();
+    if (ads.rewarded_available()) {
+        SoundManager::instance->Play("deploy");
+        ads.show_rewarded([self = platform::Ref<UiManager>(this)](bool completed, const std::string& advertiser) {
+            if (self) self->Complete_ads_video_warrior(completed, advertiser);
+        });
+        return;
+    }
+    if (click_reward_bool) start_routine(msg_video_reward_wait());
+}
+
+void UiManager::Complete_ads_video_mosnter(bool completed, const std::string& advertiser) {
+    engine().log().info(closed_rewarded_line(completed, advertiser));
+    if (!completed || !gamecontroller_script) return;
+    gamecontroller_script->add_monster_to_scene();
+    gamecontroller_script->save_details_cadres();
+}
+
+void UiManager::Complete_ads_video_warrior(bool completed, const std::string& advertiser) {
+    engine().log().info(closed_rewarded_line(completed, advertiser));
+    if (!completed || !gamecontroller_script) return;
+    gamecontroller_script->add_warrior_to_scene();
+    gamecontroller_script->save_details_cadres();
+}
+
+platform::Routine UiManager::msg_video_reward_wait() {
+    click_reward_bool = false;
+    engine().log().info("reward video not available");
+    msg_reward_video->set_active(true);
+    co_await platform::wait(kMessageSeconds);
+    click_reward_bool = true;
+    msg_reward_video->set_active(false);
+}
+
+}  // namespace game
