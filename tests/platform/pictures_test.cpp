@@ -6,7 +6,7 @@
 #include "support/pictures.hpp"
 
 using namespace platform;
-using testsupport::PngSpec;
+using testsupport::PngLayout;
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string claim_jpg_size(std::string jpg, int w, int h) {
 TEST(PlatformPictures, PngOfEveryStoredFormatDecodesToRgba) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         std::vector<std::uint8_t> rgba;
     };
     const Case cases[] = {
@@ -61,13 +61,13 @@ TEST(PlatformPictures, PngOfEveryStoredFormatDecodesToRgba) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = testsupport::png_bytes(c.spec);
+        const std::string file = testsupport::png_bytes(c.layout);
         ASSERT_FALSE(file.empty());
         std::string error;
         auto pic = decode_picture(file, error);
         ASSERT_TRUE(pic) << error;
-        EXPECT_EQ(pic->width, c.spec.width);
-        EXPECT_EQ(pic->height, c.spec.height);
+        EXPECT_EQ(pic->width, c.layout.width);
+        EXPECT_EQ(pic->height, c.layout.height);
         EXPECT_EQ(pic->rgba, c.rgba);
     }
 }

@@ -27,7 +27,7 @@ void put32(std::string& s, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
-bool write_png(const PngSpec& spec, std::string& out, std::vector<png_bytep>& rows) {
+bool write_png(const PngLayout& layout, std::string& out, std::vector<png_bytep>& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
@@ -35,17 +35,17 @@ bool write_png(const PngSpec& spec, std::string& out, std::vector<png_bytep>& ro
         return false;
     }
     png_set_write_fn(png, &out, &on_write, &on_flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-                 spec.bit_depth, spec.color_type, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+                 layout.bit_depth, layout.color_type, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) {
+    if (!layout.palette.empty()) {
         std::vector<png_color> pal;
-        for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-            pal.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+        for (std::size_t i = 0; i + 2 < layout.palette.size(); i += 3)
+            pal.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
         png_set_PLTE(png, info, pal.data(), static_cast<int>(pal.size()));
     }
-    if (!spec.trns.empty())
-        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!layout.trns.empty())
+        png_set_tRNS(png, info, layout.trns.data(), static_cast<int>(layout.trns.size()), nullptr);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -55,18 +55,18 @@ bool write_png(const PngSpec& spec, std::string& out, std::vector<png_bytep>& ro
 
 }  // namespace
 
-std::string png_bytes(const PngSpec& spec) {
+std::string png_bytes(const PngLayout& layout) {
     std::string out;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(spec.height));
-    const std::size_t stride = spec.rows.size() / static_cast<std::size_t>(spec.height);
-    auto* base = const_cast<std::uint8_t*>(spec.rows.data());
+    std::vector<png_bytep> rows(static_cast<std::size_t>(layout.height));
+    const std::size_t stride = layout.rows.size() / static_cast<std::size_t>(layout.height);
+    auto* base = const_cast<std::uint8_t*>(layout.rows.data());
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = base + y * stride;
-    if (!write_png(spec, out, rows)) out.clear();
+    if (!write_png(layout, out, rows)) out.clear();
     return out;
 }
 
 std::string png_bytes(const platform::Picture& picture) {
-    return png_bytes(PngSpec{.width = picture.width, .height = picture.height, .rows = picture.rgba});
+    return png_bytes(PngLayout{.width = picture.width, .height = picture.height, .rows = picture.rgba});
 }
 
 std::string png_header_only(std::uint32_t w, std::uint32_t h) {

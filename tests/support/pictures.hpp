@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-struct PngSpec {
+struct PngLayout {
     int width = 1;
     int height = 1;
     int color_type = 6;  // PNG_COLOR_TYPE_RGBA
@@ -20,7 +20,7 @@ struct PngSpec {
     std::vector<std::uint8_t> trns{};     // palette alpha
 };
 
-[[nodiscard]] std::string png_bytes(const PngSpec& spec);
+[[nodiscard]] std::string png_bytes(const PngLayout& layout);
 // An RGBA picture as an RGBA PNG.
 [[nodiscard]] std::string png_bytes(const platform::Picture& picture);
 // A well-formed PNG signature and header chunk claiming w x h, and no pixels.
