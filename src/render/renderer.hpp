@@ -12,6 +12,7 @@
 #include "render/text_cache.hpp"
 #include "render/ui_painter.hpp"
 #include "render/ui_scene.hpp"
+#include "render/unit_portraits.hpp"
 #include "render/viewport.hpp"
 
 namespace render {
@@ -46,6 +47,7 @@ private:
 
     SceneRenderer scene_;
     UiPainter painter_;
+    UnitPortraits portraits_;
     TextCache text_;
     UiScene ui_;
     std::optional<platform::Rect> ad_close_;
