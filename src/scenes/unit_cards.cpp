@@ -36,8 +36,8 @@ Object& card(platform::Engine& e, Object* list, const std::string& kind, int lev
     const platform::Rect r{static_cast<float>(k % 3) * (kCardW + kCardGap), static_cast<float>(k / 3) * (kCardH + kRowGap),
                            kCardW, kCardH};
     Object& o = ui_box(e, list, "card_" + kind + "_" + std::to_string(level), r, c, 30);
-    ui_label(e, &o, "name", {0, 10, kCardW, 50}, kind == "monster" ? "MELEE" : "ARCHER", 36, palette::white);
-    unit_picture(e, &o, kind, level, {75, 58, 120, 120}, c);
+    ui_label(e, &o, "name", {0, 6, kCardW, 46}, kind == "monster" ? "MELEE" : "ARCHER", 34, palette::white);
+    unit_picture(e, &o, kind, level, {79, 62, 112, 112}, c);
     ui_label(e, &o, "badge", {0, 180, kCardW, 50}, "LV " + std::to_string(level), 40, palette::gold);
     Object& cover = ui_box(e, &o, "cover", {0, 0, kCardW, kCardH}, palette::bar_back, 30);
     ui_label(e, &cover, "lock", {0, 80, kCardW, 80}, "LOCKED", 44, palette::soft_white);
