@@ -19,7 +19,7 @@ platform::Color zone_color(int multi) {
 }
 
 constexpr float kBodyWidth = 960;
-constexpr float kScaleTop = 520;     // body pixels
+constexpr float kScaleTop = 600;     // body pixels: midway between the earnings and Claim
 constexpr float kScaleHeight = 110;
 constexpr float kScaleHalf = 250;    // the scale spans local x -250 .. 250
 
