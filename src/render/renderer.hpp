@@ -33,6 +33,8 @@ public:
 
     // The UI of the last frame rendered: its controls and hit boxes.
     [[nodiscard]] const UiScene& ui() const { return ui_; }
+    // Forgets the cached unit pictures (benchmarks of the frame that renders them).
+    void drop_portraits() { portraits_.clear(); }
     // The advert's close button in reference pixels, when the last frame drew it.
     [[nodiscard]] const std::optional<platform::Rect>& ad_close_rect() const { return ad_close_; }
 

@@ -78,8 +78,13 @@ std::size_t UnitPortraits::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
-UnitPortraits::~UnitPortraits() {
+void UnitPortraits::clear() {
     for (auto& [k, e] : entries_) gl::DeleteTextures(1, &e.texture);
+    entries_.clear();
+}
+
+UnitPortraits::~UnitPortraits() {
+    clear();
     if (depth_) gl::DeleteRenderbuffers(1, &depth_);
     if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
 }

@@ -45,6 +45,8 @@ public:
     [[nodiscard]] GLuint texture(const UiDraw& d, float px_per_ref) const;
     // Ends a frame: drops pictures not shown lately once there are many.
     void end_frame();
+    // Drops every picture.
+    void clear();
 
 private:
     struct Key {
