@@ -5,6 +5,10 @@
 //   BM_RenderLevelScreen  the level scene as the game builds it
 //   BM_RenderBattle       that screen over a full battle: ground, board, 15
 //                         player units and 12 enemies posed, health bars, badges
+//   BM_RenderCardPanel    the card panel open over the board: 10 unit figures
+//                         (cached pictures after the first frame)
+//   BM_CardPanelFirstFrame the frame the panel opens in, its figures rendered
+//                         from cold each time
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,7 +89,9 @@ void add_battle(platform::Engine& e) {
     }
 }
 
-void run_frames(benchmark::State& state, bool battle) {
+enum class Screen { level, battle, cards, cards_cold };
+
+void run_frames(benchmark::State& state, Screen screen) {
     Gl& g = gl();
     if (!g.ok) {
         state.SkipWithError(g.error.c_str());
@@ -101,13 +107,22 @@ void run_frames(benchmark::State& state, bool battle) {
     platform::Engine& e = session.engine();
     while (e.active_scene_name() != "levels") e.step();
     e.step();
-    if (battle) add_battle(e);
+    if (screen == Screen::battle) add_battle(e);
+    if (screen == Screen::cards || screen == Screen::cards_cold) {
+        if (platform::Object* cards = e.find("btn_cadre")) cards->get<platform::Button>()->click();
+        e.step();
+    }
     const auto vp = render::Viewport::fit(1080, 1920);
     g.target.bind();
     for (int i = 0; i < 10; ++i) g.renderer.render(e, vp, {});  // warm the caches
     render::gl::Finish();
     std::vector<double> ms;
     for (auto _ : state) {
+        if (screen == Screen::cards_cold) {
+            state.PauseTiming();
+            g.renderer.drop_portraits();
+            state.ResumeTiming();
+        }
         const auto t0 = std::chrono::steady_clock::now();
         e.step();
         g.renderer.render(e, vp, {});
@@ -119,10 +134,14 @@ void run_frames(benchmark::State& state, bool battle) {
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
-void BM_RenderLevelScreen(benchmark::State& state) { run_frames(state, false); }
-void BM_RenderBattle(benchmark::State& state) { run_frames(state, true); }
+void BM_RenderLevelScreen(benchmark::State& state) { run_frames(state, Screen::level); }
+void BM_RenderBattle(benchmark::State& state) { run_frames(state, Screen::battle); }
+void BM_RenderCardPanel(benchmark::State& state) { run_frames(state, Screen::cards); }
+void BM_CardPanelFirstFrame(benchmark::State& state) { run_frames(state, Screen::cards_cold); }
 
 }  // namespace
 
 BENCHMARK(BM_RenderLevelScreen)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_RenderBattle)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_RenderCardPanel)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_CardPanelFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(50);

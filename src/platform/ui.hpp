@@ -30,13 +30,17 @@ public:
 
 // A filled shape: a panel background, a bar, a marker. `enabled` hides the
 // drawing without hiding the object; `fill_amount` (0..1) cuts it from the left.
+// With `sprite` naming a unit ("melee_unit", "archer_unit") the window draws
+// that unit's figure of `sprite_level` filling the rect, dressed in `color`,
+// in place of the shape (headless runs ignore it).
 class Image : public Component {
 public:
     Color color;
     float fill_amount = 1.0f;
     bool enabled = true;
     float corner_radius = 0.0f;  // reference pixels
-    std::string sprite;          // an icon the renderer knows by name, or empty
+    std::string sprite;          // a picture the renderer knows by name, or empty
+    int sprite_level = 1;        // the level of a unit sprite, read each frame
 };
 
 class Text : public Component {

@@ -263,7 +263,7 @@ glm::vec4 level_color(int level) {
 
 glm::vec4 team_color(bool enemy) { return enemy ? rgb(0.90f, 0.20f, 0.18f) : rgb(0.20f, 0.55f, 1.0f); }
 
-float badge_height(const Look& look) { return 1.38f * level_scale(look.level) * look.size.y; }
+float badge_height(const Look& look) { return 1.62f * level_scale(look.level) * look.size.y; }
 
 void build_look(const Look& look, const glm::mat4& model, float time, std::vector<Part>& opaque,
                 std::vector<Part>& translucent) {

@@ -32,6 +32,7 @@ namespace render::gl {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                        \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                                  \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                                \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                                \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                  \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                                    \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                    \

@@ -37,6 +37,7 @@ bool Renderer::init(std::string& error) {
 void Renderer::render(const platform::Engine& engine, const Viewport& vp, const FrameOptions& options) {
     vp_ = vp;
     ui_.collect(engine);
+    portraits_.prepare(scene_, ui_.screen, vp.scale);
     const platform::Camera* camera = engine.main_camera();
     const Color clear = camera ? kSky : kNight;
     gl::Viewport(0, 0, vp.width, vp.height);
@@ -66,6 +67,7 @@ void Renderer::render(const platform::Engine& engine, const Viewport& vp, const 
 
     text_.end_frame();
     painter_.end_frame();
+    portraits_.end_frame();
 }
 
 void Renderer::draw_text(const platform::Text& t, const Rect& r, float px_per_unit, float snap_scale,
@@ -103,6 +105,10 @@ void Renderer::draw_screen_ui(const Viewport& vp, int pressed) {
         if (held) r = squeeze(r, ui_.control_rects[static_cast<std::size_t>(pressed)], 0.95f);
         switch (d.kind) {
             case UiDraw::shape: {
+                if (const GLuint figure = portraits_.texture(d, vp.scale)) {
+                    painter_.figure(r, figure);
+                    break;
+                }
                 const Color c = held ? darker(d.image->color, 0.78f) : d.image->color;
                 painter_.rect(r, c, d.image->corner_radius * (held ? 0.95f : 1.0f), d.image->fill_amount);
                 break;

@@ -12,6 +12,7 @@
 #include "render/text_cache.hpp"
 #include "render/ui_painter.hpp"
 #include "render/ui_scene.hpp"
+#include "render/unit_portraits.hpp"
 #include "render/viewport.hpp"
 
 namespace render {
@@ -32,6 +33,8 @@ public:
 
     // The UI of the last frame rendered: its controls and hit boxes.
     [[nodiscard]] const UiScene& ui() const { return ui_; }
+    // Forgets the cached unit pictures (benchmarks of the frame that renders them).
+    void drop_portraits() { portraits_.clear(); }
     // The advert's close button in reference pixels, when the last frame drew it.
     [[nodiscard]] const std::optional<platform::Rect>& ad_close_rect() const { return ad_close_; }
 
@@ -46,6 +49,7 @@ private:
 
     SceneRenderer scene_;
     UiPainter painter_;
+    UnitPortraits portraits_;
     TextCache text_;
     UiScene ui_;
     std::optional<platform::Rect> ad_close_;

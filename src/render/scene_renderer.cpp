@@ -1,5 +1,7 @@
 #include "render/scene_renderer.hpp"
 
+#include <algorithm>
+
 #include "platform/effects.hpp"
 #include "platform/look.hpp"
 #include "render/particles.hpp"
@@ -117,12 +119,14 @@ void SceneRenderer::append(const Part* first, const Part* last, float shading) {
     }
 }
 
-void SceneRenderer::draw(const glm::mat4& view_proj) {
+void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, const std::vector<Part>& translucent,
+                         const glm::mat4& view_proj) {
     batch_.clear();
-    append(opaque_.data(), opaque_.data() + ground_parts_, 2.0f);
-    append(opaque_.data() + ground_parts_, opaque_.data() + opaque_.size(), 0.0f);
+    ground = std::min(ground, opaque.size());
+    append(opaque.data(), opaque.data() + ground, 2.0f);
+    append(opaque.data() + ground, opaque.data() + opaque.size(), 0.0f);
     const auto opaque_count = static_cast<GLsizei>(batch_.size());
-    append(translucent_.data(), translucent_.data() + translucent_.size(), 0.0f);
+    append(translucent.data(), translucent.data() + translucent.size(), 0.0f);
     const auto translucent_count = static_cast<GLsizei>(batch_.size()) - opaque_count;
     if (batch_.empty()) return;
 

@@ -34,7 +34,10 @@ public:
     // Gathers the frame's parts and badges from the engine (no GL calls).
     void collect(const platform::Engine& engine);
     // Draws them; `view_proj` already includes the window fit.
-    void draw(const glm::mat4& view_proj);
+    void draw(const glm::mat4& view_proj) { draw(opaque_, ground_parts_, translucent_, view_proj); }
+    // Draws other parts the same way (unit portraits); the first `ground` opaque ones get the ground's tiles.
+    void draw(const std::vector<Part>& opaque, std::size_t ground, const std::vector<Part>& translucent,
+              const glm::mat4& view_proj);
 
     [[nodiscard]] const std::vector<Part>& opaque() const { return opaque_; }
     [[nodiscard]] const std::vector<Part>& translucent() const { return translucent_; }

@@ -42,6 +42,10 @@ void main() {
     vec4 c = u_color;
     if (u_mode == 1) c *= texture(u_tex, v_uv);
     else if (u_mode == 2) c.a *= texture(u_tex, v_uv).a;
+    else if (u_mode == 3) {
+        vec4 t = texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
+        c *= vec4(t.rgb / max(t.a, 1e-4), t.a);
+    }
     frag = vec4(c.rgb, c.a * cover);
 }
 )";
@@ -106,6 +110,10 @@ void UiPainter::coverage(const platform::Rect& r, GLuint texture, platform::Colo
 void UiPainter::picture(const platform::Rect& r, const std::shared_ptr<const platform::Picture>& p, float radius) {
     const GLuint t = picture_texture(p);
     if (t) draw(r, {1, 1, 1, 1}, radius, 1.0f, rgba, t);
+}
+
+void UiPainter::figure(const platform::Rect& r, GLuint texture) {
+    if (texture) draw(r, {1, 1, 1, 1}, 0.0f, 1.0f, rendered, texture);
 }
 
 GLuint UiPainter::picture_texture(const std::shared_ptr<const platform::Picture>& p) {

@@ -31,11 +31,14 @@ public:
     // A full-colour texture (a picture), with rounded corners.
     void picture(const platform::Rect& r, const std::shared_ptr<const platform::Picture>& p, float radius);
 
+    // A rendered texture (bottom row first, premultiplied colour): a unit portrait.
+    void figure(const platform::Rect& r, GLuint texture);
+
     // Ends a frame: releases textures of pictures no longer shown.
     void end_frame();
 
 private:
-    enum Mode { solid = 0, rgba = 1, alpha = 2 };
+    enum Mode { solid = 0, rgba = 1, alpha = 2, rendered = 3 };
     void draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode, GLuint texture);
     GLuint picture_texture(const std::shared_ptr<const platform::Picture>& p);
 

@@ -48,7 +48,7 @@ void add_health_bar(platform::Engine& e, Object& unit, int level, bool enemy, pl
                     platform::Image*& bar) {
     Object& c = e.create("canvas_parrent", &unit);
     // Over the head and its level badge, which grow with the level.
-    c.local_position = {0.0f, 1.9f * kUnitScale * (0.9f + 0.05f * static_cast<float>(level - 1)), 0.0f};
+    c.local_position = {0.0f, 2.2f * kUnitScale * (0.9f + 0.05f * static_cast<float>(level - 1)), 0.0f};
     c.add<platform::WorldCanvas>();
     c.add<platform::UiRect>(platform::Rect{-50, -8, 100, 16});
     // A dark track behind the fill shows how much health is gone.

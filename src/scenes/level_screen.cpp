@@ -41,7 +41,8 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     Object& coins = ui_box(e, &top, "coin_box", {30, 60, 330, 100}, palette::panel, 50);
     ui_box(e, &coins, "coin_icon", {14, 14, 72, 72}, palette::gold, 36);
     ui.txt_mmoney = &ui_label(e, &coins, "txt_mmoney", {96, 0, 220, 100}, "0", 56, palette::gold);
-    ui.level_nbr_txt = &ui_label(e, &top, "level_nbr_txt", {340, 50, 400, 120}, "LEVEL", 76, palette::white);
+    // Between the coin box and the settings, clear of both at two-digit levels.
+    ui.level_nbr_txt = &ui_label(e, &top, "level_nbr_txt", {380, 50, 520, 120}, "LEVEL", 76, palette::white);
     ui.btn_setting = &ui_button(e, &top, "btn_setting", {930, 60, 110, 100}, palette::neutral, "\xE2\x9A\x99", 64);
 
     // Board-phase controls along the bottom.
@@ -114,10 +115,10 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.winpanel = &modal(e, &root, "winpanel", {60, 300, 960, 1300}, "VICTORY!");
     ui.txt_earning_win = &ui_label(e, ui.winpanel->child(0), "txt_earning_win", {0, 150, 960, 110}, "+0M", 80,
                                    palette::gold);
-    ui.lose_panel = &modal(e, &root, "lose_panel", {90, 500, 900, 900}, "DEFEAT");
+    ui.lose_panel = &modal(e, &root, "lose_panel", {90, 620, 900, 640}, "DEFEAT");
     ui.txt_earning_lose = &ui_label(e, ui.lose_panel->child(0), "txt_earning_lose", {0, 160, 900, 110}, "+0M", 80,
                                     palette::gold);
-    ui_button(e, ui.lose_panel->child(0), "btn_retry", {280, 700, 340, 130}, palette::fight, "RETRY", 56,
+    ui_button(e, ui.lose_panel->child(0), "btn_retry", {280, 420, 340, 130}, palette::fight, "RETRY", 56,
               [&ui] { ui.btn_retry(); });
 
     // The win burst, drawn over the field by the window.

@@ -19,7 +19,7 @@ platform::Color zone_color(int multi) {
 }
 
 constexpr float kBodyWidth = 960;
-constexpr float kScaleTop = 520;     // body pixels
+constexpr float kScaleTop = 600;     // body pixels: midway between the earnings and Claim
 constexpr float kScaleHeight = 110;
 constexpr float kScaleHalf = 250;    // the scale spans local x -250 .. 250
 
@@ -55,7 +55,8 @@ game::SpinPrize& build_spin(platform::Engine& e, Object& body) {
     Object& arrow = ui_box(e, &track, "spin_arrow", {kArrowMin, 0, 0, 0});
     spin.arrow = arrow.get<platform::UiRect>();
     ui_box(e, &arrow, "spin_arrow_head", {-22, -44, 44, 44}, palette::white, 22);
-    ui_box(e, &arrow, "spin_arrow_stem", {-7, -10, 14, kScaleHeight + 30}, palette::white, 7);
+    // The stem reaches just into the scale: the zone captions stay readable under it.
+    ui_box(e, &arrow, "spin_arrow_stem", {-7, -10, 14, 44}, palette::white, 7);
     spin.coin_text = &ui_label(e, &arrow, "coin_text", {-160, -150, 320, 100}, "0M", 72, palette::gold);
 
     Object& claim = ui_button(e, &holder, "button_Claim", {180, 900, 600, 150}, palette::video, "\xE2\x96\xB6 CLAIM", 64,

@@ -16,6 +16,19 @@ namespace {
 
 constexpr float kCardW = 270, kCardH = 240, kCardGap = 35, kRowGap = 20;  // reference pixels
 
+// The unit drawn on a light disc: `backdrop` places the disc, the figure
+// stands a little taller than it.
+Object& unit_picture(platform::Engine& e, Object* parent, const std::string& kind, int level, platform::Rect backdrop,
+                     platform::Color cloth) {
+    Object& disc = ui_box(e, parent, "figure", backdrop, palette::soft_white, backdrop.w * 0.5f);
+    const float over = backdrop.h * 0.08f;
+    Object& unit = ui_box(e, &disc, "unit", {-over, -over * 1.5f, backdrop.w + 2 * over, backdrop.h + 2 * over}, cloth);
+    auto* image = unit.get<platform::Image>();
+    image->sprite = kind == "monster" ? "melee_unit" : "archer_unit";
+    image->sprite_level = level;
+    return disc;
+}
+
 // A card: its own picture (drawn once unlocked), then children 0 name,
 // 1 figure, 2 level badge and 3 the locked cover. Card 0 comes unlocked.
 Object& card(platform::Engine& e, Object* list, const std::string& kind, int level, platform::Color c) {
@@ -23,9 +36,8 @@ Object& card(platform::Engine& e, Object* list, const std::string& kind, int lev
     const platform::Rect r{static_cast<float>(k % 3) * (kCardW + kCardGap), static_cast<float>(k / 3) * (kCardH + kRowGap),
                            kCardW, kCardH};
     Object& o = ui_box(e, list, "card_" + kind + "_" + std::to_string(level), r, c, 30);
-    ui_label(e, &o, "name", {0, 10, kCardW, 50}, kind == "monster" ? "MELEE" : "ARCHER", 36, palette::white);
-    Object& figure = ui_box(e, &o, "figure", {85, 65, 100, 110}, palette::soft_white, 50);
-    figure.get<platform::Image>()->sprite = kind == "monster" ? "melee_unit" : "archer_unit";
+    ui_label(e, &o, "name", {0, 6, kCardW, 46}, kind == "monster" ? "MELEE" : "ARCHER", 34, palette::white);
+    unit_picture(e, &o, kind, level, {79, 62, 112, 112}, c);
     ui_label(e, &o, "badge", {0, 180, kCardW, 50}, "LV " + std::to_string(level), 40, palette::gold);
     Object& cover = ui_box(e, &o, "cover", {0, 0, kCardW, kCardH}, palette::bar_back, 30);
     ui_label(e, &cover, "lock", {0, 80, kCardW, 80}, "LOCKED", 44, palette::soft_white);
@@ -40,8 +52,7 @@ Object& card(platform::Engine& e, Object* list, const std::string& kind, int lev
 // A display of the new-unit panel, hidden until its level is reached.
 Object& display(platform::Engine& e, Object* body, const std::string& kind, int level, platform::Color c) {
     Object& d = ui_box(e, body, "new_" + kind + "_" + std::to_string(level), {150, 150, 600, 660}, c, 40);
-    Object& figure = ui_box(e, &d, "figure", {175, 60, 250, 300}, palette::soft_white, 120);
-    figure.get<platform::Image>()->sprite = kind == "monster" ? "melee_unit" : "archer_unit";
+    unit_picture(e, &d, kind, level, {150, 70, 300, 300}, c);
     ui_label(e, &d, "name", {0, 400, 600, 90}, kind == "monster" ? "MELEE" : "ARCHER", 64, palette::white);
     ui_label(e, &d, "level", {0, 500, 600, 100}, "LEVEL " + std::to_string(level), 72, palette::gold);
     d.set_active(false);

@@ -100,6 +100,23 @@ TEST(RenderScreenshot, ADriverScriptRunsBeforeThePicture) {
     EXPECT_LT(s.count(kGold, 30, 0, 280, 540, 360), 200) << "no splash title";
 }
 
+TEST(RenderScreenshot, TheCardPanelShowsTheUnitFiguresOnItsCards) {
+    TempDir dir;
+    const auto script = dir.path() / "cards.txt";
+    // One frame after the load: the screen finds its controller on its first frame.
+    std::ofstream(script) << "until scene levels\nframes 1\ntap btn_cadre\n";
+    TAKE_OR_SKIP(s, dir, {"--after", "0.2", "--size", "540x960", "--script", script.string()});
+    s.save_if_asked("shot_cards");
+    // The first melee card (unlocked): its figure stands on a light disc at
+    // reference (179, 582) to (291, 694), half that in this window.
+    constexpr Rgb kSkin{250, 205, 165};
+    EXPECT_GT(s.count(kSkin, 45, 86, 284, 148, 350), 15) << "the figure's face and hands";
+    EXPECT_GT(s.count({61, 143, 242}, 40, 105, 300, 129, 340), 30) << "its blue clothes, inside the disc";
+    EXPECT_LT(s.count({224, 232, 255}, 12, 86, 284, 148, 350), 60 * 60 * 8 / 10) << "not a blank disc";
+    // A locked card's cover lies over its figure: no bright face shows through.
+    EXPECT_LT(s.count(kSkin, 30, 162, 284, 224, 350), 5) << "the second card is locked";
+}
+
 TEST(RenderScreenshot, AnUnwritablePictureIsAnErrorNotACrash) {
     TempDir dir;
     const ProcessResult r =
