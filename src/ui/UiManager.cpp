@@ -13,7 +13,12 @@ UiManager::~UiManager() {
     if (instance == this) instance = nullptr;
 }
 
-void UiManager::awake() { instance = this; }
+void UiManager::awake() {
+    instance = this;
+    // A control can be tapped between the scene load and the first frame; the
+    // board controller exists by then (every object is built before any awake).
+    gamecontroller_script = engine().find_component<GameController>();
+}
 
 void UiManager::start() {
     gamecontroller_script = engine().find_component<GameController>();

@@ -83,3 +83,18 @@ TEST_F(ScreenServices, VibrateAsksForOneHeavyPulseOnlyWhenTheSettingIsExactlyOne
         }
     }
 }
+
+TEST_F(ScreenServices, ControlsTappedBeforeTheScreensFirstFrameDoNotCrash) {
+    for (const char* control : {"btn_cadre", "btn_setting", "btn_fight", "btn_monster_", "btn_warrior_"}) {
+        start();
+        prefs().set_int("firsttime_genaral", 0);
+        prefs().set_int("coin", 500);
+        prefs().set_int("coin_monster", 4);
+        prefs().set_int("coin_warrior", 4);
+        boot();
+        while (engine().active_scene_name() != "levels") step();
+        tap(control);  // the level scene is loaded; its first frame has not run
+        step(3);
+        EXPECT_EQ(engine().active_scene_name(), "levels") << control;
+    }
+}
