@@ -1,9 +1,19 @@
 #include "battle/CameraRotateCanvas.hpp"
 
+#include <cstring>
+
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 
 namespace game {
+
+namespace {
+
+// Bit for bit, so a cached turn is only reused when recomputing it would give
+// the very same bits (no -0 == +0, no NaN surprises).
+bool same_bits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
 
 void CameraRotateCanvas::start() { localStartPosition = object().local_position; }
 
@@ -12,14 +22,26 @@ void CameraRotateCanvas::update() {
     platform::Camera* cam = camera_.get();
     if (!cam) return;
     platform::Object& o = object();
-    // Facing the way the camera looks, with the camera's up, is the camera's
-    // rotation; axes switched off are zeroed in its Euler angles.
-    glm::quat facing = cam->object().rotation();
-    if (!(BillboardX && BillboardY && BillboardZ)) {
-        const glm::vec3 e = platform::euler_from_quat(facing);
-        facing = platform::quat_from_euler({BillboardX ? e.x : 0.0f, BillboardY ? e.y : 0.0f, BillboardZ ? e.z : 0.0f});
+    const glm::quat camera_rotation = cam->object().rotation();
+    const glm::quat parent_rotation = o.parent() ? o.parent()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const int axes = (BillboardX ? 1 : 0) | (BillboardY ? 2 : 0) | (BillboardZ ? 4 : 0);
+    const bool unchanged = turned_ && axes == turned_axes_ && same_bits(camera_rotation, turned_camera_) &&
+                           same_bits(parent_rotation, turned_parent_) && same_bits(o.local_rotation, turned_local_);
+    if (!unchanged) {
+        // Facing the way the camera looks, with the camera's up, is the camera's
+        // rotation; axes switched off are zeroed in its Euler angles.
+        glm::quat facing = camera_rotation;
+        if (axes != 7) {
+            const glm::vec3 e = platform::euler_from_quat(facing);
+            facing = platform::quat_from_euler({BillboardX ? e.x : 0.0f, BillboardY ? e.y : 0.0f, BillboardZ ? e.z : 0.0f});
+        }
+        o.set_rotation(facing);
+        turned_ = true;
+        turned_axes_ = axes;
+        turned_camera_ = camera_rotation;
+        turned_parent_ = parent_rotation;
+        turned_local_ = o.local_rotation;
     }
-    o.set_rotation(facing);
     // Restored first, so last frame's offset does not add up.
     o.local_position = localStartPosition;
     if (OffsetToCamera != 0.0f) o.set_position(o.position() + o.forward() * OffsetToCamera);

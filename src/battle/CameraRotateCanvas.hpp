@@ -3,6 +3,7 @@
 // optionally about some axes only, and pushed a set distance along its own
 // facing. Touches nothing but its own object's rotation and position.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/camera.hpp"
 #include "platform/scene.hpp"
@@ -22,6 +23,17 @@ public:
 
 private:
     platform::Ref<platform::Camera> camera_;  // the main camera, looked up once while it lives
+    // The last turn worked out, kept so that a frame in which nothing it
+    // depends on changed (most frames: units stand, the camera holds still)
+    // does not work it out again. It is reused only while the camera's world
+    // rotation, the parent's world rotation, the axis flags and our own local
+    // rotation (as we left it) are all bit for bit what they were; any change
+    // of one of them turns the canvas afresh.
+    bool turned_ = false;
+    int turned_axes_ = 0;           // BillboardX | Y << 1 | Z << 2 when turned
+    glm::quat turned_camera_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat turned_parent_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat turned_local_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game
