@@ -185,6 +185,30 @@ Ref<T>::Ref(T* component) : ptr_(component) {
     if (component) owner_ = component->object().ref();
 }
 
+// The T on one object (Object::get<T>()), for code that asks the same object
+// every frame: the look-up, a dynamic_cast per component, runs again only when
+// asked about another object or when the object's component list has grown.
+// That is all that can change the answer: components are only ever added, and
+// they go only with their object (which also ends the ObjectRef kept here).
+template <class T>
+class ComponentCache {
+public:
+    [[nodiscard]] T* get(Object* object) {
+        if (!object) return nullptr;
+        if (object != seen_.get() || object->components().size() != count_) {
+            seen_ = object->ref();
+            count_ = object->components().size();
+            found_ = object->get<T>();
+        }
+        return found_;
+    }
+
+private:
+    ObjectRef seen_;
+    std::size_t count_ = 0;
+    T* found_ = nullptr;
+};
+
 // Euler helpers shared by transforms and tests (degrees, z then x then y).
 [[nodiscard]] glm::quat quat_from_euler(const glm::vec3& degrees);
 [[nodiscard]] glm::vec3 euler_from_quat(const glm::quat& q);

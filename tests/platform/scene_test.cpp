@@ -29,6 +29,8 @@ struct Single : Behaviour {
 };
 Single* Single::instance = nullptr;
 
+struct Tag : Component {};
+
 bool near(glm::vec3 a, glm::vec3 b, float eps = 1e-3f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
 
 }  // namespace
@@ -152,4 +154,32 @@ TEST(PlatformTween, FillIsLinearFromTheCurrentFill) {
     EXPECT_NEAR(img->fill_amount, 0.4f, 1e-5f);
     for (int i = 0; i < 40; ++i) e.step();
     EXPECT_FLOAT_EQ(img->fill_amount, 0.6f);
+}
+
+// A cache of a look-up must answer what Object::get<T>() answers now: after
+// the object gains the component, for another object, and once the object it
+// remembers is gone (even when a new object takes its place in memory).
+TEST(PlatformScene, ComponentCacheFollowsAddedComponentsOtherObjectsAndDestroyedOnes) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    ComponentCache<Camera> cache;
+    EXPECT_EQ(cache.get(nullptr), nullptr);
+    Object& a = e.create("a");
+    EXPECT_EQ(cache.get(&a), nullptr);
+    Camera& on_a = a.add<Camera>();
+    EXPECT_EQ(cache.get(&a), &on_a) << "the component added since the last look-up";
+    Object& b = e.create("b");
+    Camera& on_b = b.add<Camera>();
+    EXPECT_EQ(cache.get(&b), &on_b);
+    EXPECT_EQ(cache.get(&a), &on_a);
+    e.destroy(a);
+    e.step();
+    for (int i = 0; i < 20; ++i) {
+        Object& fresh = e.create("fresh");
+        fresh.add<Tag>();  // as many components as `a` had
+        EXPECT_EQ(cache.get(&fresh), nullptr) << "a new object without a camera, wherever it lies";
+        e.destroy(fresh);
+        e.step();
+    }
 }
