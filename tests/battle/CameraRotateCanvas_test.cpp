@@ -101,6 +101,12 @@ TEST_F(BattleBillboard, TurnsAfreshWhenTheCameraTheParentTheFlagsOrItsOwnRotatio
     const std::vector<Case> cases{
         {"camera turns", [](BattleBillboard& f) { f.camera->set_euler_angles({-30, 80, 0}); }},
         {"unit turns", [](BattleBillboard& f) { f.unit->set_euler_angles({0, -60, 0}); }},
+        {"unit put under a turned holder",
+         [](BattleBillboard& f) {
+             Object& holder = f.engine->create("holder");
+             holder.set_euler_angles({0, 45, 0});
+             f.unit->set_parent(&holder);
+         }},
         {"bar overwritten", [](BattleBillboard& f) { f.bar->local_rotation = glm::quat(1, 0, 0, 0); }},
         {"flags change", [](BattleBillboard& f) { f.canvas->BillboardX = f.canvas->BillboardZ = false; }},
     };
