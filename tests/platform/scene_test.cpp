@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
@@ -181,5 +185,42 @@ TEST(PlatformScene, ComponentCacheFollowsAddedComponentsOtherObjectsAndDestroyed
         EXPECT_EQ(cache.get(&fresh), nullptr) << "a new object without a camera, wherever it lies";
         e.destroy(fresh);
         e.step();
+    }
+}
+
+// Setting a world position through a ParentInverseCache gives the very bits
+// set_position(world) gives, after any change up the chain between calls.
+TEST(PlatformTransform, ParentInverseCacheFollowsEveryChangeUpTheChain) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    Object& top = e.create("top");
+    Object& mid = e.create("mid", &top);
+    Object& unit = e.create("unit", &mid);
+    Object& other = e.create("other");
+    top.local_position = {1, 0, -3};
+    mid.set_euler_angles({0, 30, 0});
+    mid.local_scale = glm::vec3(1.5f);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"nothing", [] {}},
+        {"top moves", [&] { top.local_position.x += 0.25f; }},
+        {"top turns", [&] { top.set_euler_angles({0, -70, 0}); }},
+        {"mid scales", [&] { mid.local_scale = glm::vec3(0.5f, 2.0f, 1.0f); }},
+        {"mid moves", [&] { mid.local_position.z -= 1.0f; }},
+        {"mid under another parent", [&] { mid.set_parent(&other); other.local_position = {4, 1, 2}; }},
+        {"unit right under the root", [&] { unit.set_parent(&other); }},
+        {"unit a root", [&] { unit.set_parent(nullptr); }},
+    };
+    ParentInverseCache cache;
+    const glm::vec3 world{2.5f, 0.0f, -1.25f};
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        unit.set_position(world);
+        const glm::vec3 expected = unit.local_position;
+        unit.local_position = glm::vec3(99.0f);
+        unit.set_position(world, cache);
+        EXPECT_EQ(std::memcmp(&expected, &unit.local_position, sizeof expected), 0);
+        EXPECT_TRUE(near(unit.position(), world));
     }
 }
