@@ -16,6 +16,7 @@ namespace game {
 class Enemies;
 class GameController;
 class Players;
+class Warrior;
 
 class Monster : public platform::Behaviour {
 public:
@@ -53,6 +54,10 @@ public:
     void instantiate_text_coin(platform::Object& enemy, const platform::Template& pref);
 
 private:
+    // What the target is, asked every frame of the battle.
+    platform::ComponentCache<Monster> target_monster_;
+    platform::ComponentCache<Warrior> target_warrior_;
+
     void prepare_for_battle();  // the battle's part of the first frame
     void choose_next_target();  // after a kill
 };

@@ -56,7 +56,7 @@ void Monster::update() {
     if (!game_controller_script->game_run || !agent->has_path()) return;
     if (is_enemy) {
         Players_script->check_if_all_players_died();
-        const Monster* victim = target ? target->get<Monster>() : nullptr;
+        const Monster* victim = target_monster_.get(target.get());
         if (victim && !victim->active) {
             if (Monster* m = Players_script->get_active_monster())
                 set_destination(m->object());
@@ -66,7 +66,7 @@ void Monster::update() {
     } else {
         enemies_script->check_if_all_enemies_died();
         // Walking to an archer only while no enemy melee unit is left.
-        if (target && target->get<Warrior>()) {
+        if (target_warrior_.get(target.get())) {
             if (Monster* m = enemies_script->get_active_monster())
                 set_destination(m->object());
             else

@@ -7,6 +7,7 @@
 
 #include "platform/animation.hpp"
 #include "platform/engine.hpp"
+#include "platform/turn.hpp"
 #include "platform/ui.hpp"
 
 namespace game {
@@ -47,6 +48,9 @@ public:
     void decrease_health(int nbr);
     void active_arrow();  // the hand arrow shows; called by the "hit" cycle
     void fight_arrow();   // one shot; called by the "hit" cycle
+
+private:
+    platform::ComponentCache<platform::Turner> turner_;  // on the object update() turns every frame
 };
 
 }  // namespace game

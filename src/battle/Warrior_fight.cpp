@@ -47,7 +47,7 @@ void Warrior::update() {
     // A player archer turns the holder it stands on in its cell.
     platform::Object& turner = is_enemy || !object().parent() ? object() : *object().parent();
     const glm::vec3 p = t->position();
-    platform::turn_toward(turner, {p.x, object().position().y, p.z}, kTurnSeconds);
+    platform::turn_toward(turner, {p.x, object().position().y, p.z}, kTurnSeconds, turner_);
 }
 
 void Warrior::animate_warrior(const std::string& name_anim) {

@@ -54,6 +54,7 @@ bool Animator::play(std::string_view name) {
         if (i != current_) {
             current_ = i;
             frames_ = 0;
+            elapsed_ = 0.0;
             ++generation_;
             write_pose();
         }
@@ -67,12 +68,11 @@ const std::string& Animator::state() const {
     return states_.empty() ? none : states_[current_].name;
 }
 
-double Animator::elapsed() const { return static_cast<double>(frames_) / engine().fps(); }
 
 double Animator::state_time() const {
     if (states_.empty()) return 0.0;
     const State& s = states_[current_];
-    const double t = elapsed();
+    const double t = elapsed_;
     if (!s.loop || s.length <= 0.0) return std::min(t, s.length);
     const double cycle = std::floor((t + kTimeSlack) / s.length);
     return std::max(0.0, t - cycle * s.length);
@@ -81,7 +81,7 @@ double Animator::state_time() const {
 std::int64_t Animator::cycles() const {
     if (states_.empty()) return 0;
     const State& s = states_[current_];
-    const double t = elapsed();
+    const double t = elapsed_;
     if (!s.loop || s.length <= 0.0) return t + kTimeSlack >= s.length ? 1 : 0;
     return static_cast<std::int64_t>(std::floor((t + kTimeSlack) / s.length));
 }
@@ -89,14 +89,15 @@ std::int64_t Animator::cycles() const {
 bool Animator::finished() const {
     if (states_.empty()) return false;
     const State& s = states_[current_];
-    return !s.loop && elapsed() + kTimeSlack >= s.length;
+    return !s.loop && elapsed_ + kTimeSlack >= s.length;
 }
 
 void Animator::step(float) {
     if (states_.empty()) return;
-    const double before = frames_ == 0 ? -1.0 : elapsed();  // nothing has fired yet on the first frame
+    const double before = frames_ == 0 ? -1.0 : elapsed_;  // nothing has fired yet on the first frame
     ++frames_;
-    fire_crossings(states_[current_], before, elapsed());
+    elapsed_ = static_cast<double>(frames_) / engine().fps();
+    fire_crossings(states_[current_], before, elapsed_);
     write_pose();
 }
 
@@ -126,7 +127,10 @@ void Animator::fire_crossings(const State& state, double from, double to) {
 void Animator::write_pose() {
     if (!look_) look_ = object().get<Look>();
     if (!look_ || states_.empty()) return;
-    look_->pose = state();
+    // Compared first: the name only changes on a play, and copying it into
+    // the Look every frame was a measurable part of a battle frame.
+    const std::string& name = states_[current_].name;
+    if (look_->pose != name) look_->pose = name;
     look_->pose_time = static_cast<float>(state_time());
 }
 

@@ -68,13 +68,15 @@ private:
     };
 
     [[nodiscard]] State* find(std::string_view name);
-    [[nodiscard]] double elapsed() const;  // seconds since the state was played
     void fire_crossings(const State& s, double from, double to);
     void write_pose();
 
     std::vector<State> states_;
     std::size_t current_ = 0;
     std::int64_t frames_ = 0;        // frames stepped in the current state
+    // Seconds since the state was played: frames_ / fps, worked out once each
+    // time frames_ changes (step() and play() set both) instead of at every read.
+    double elapsed_ = 0.0;
     std::uint64_t generation_ = 0;  // counts plays, so an event that plays a state stops the old one
     Look* look_ = nullptr;
 };

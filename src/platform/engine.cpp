@@ -63,6 +63,7 @@ void Engine::flush_awake() {
 void Engine::refresh_live() {
     if (live_epoch_ == activity_epoch_) return;
     live_epoch_ = activity_epoch_;
+    starts_pending_ = true;
     live_behaviours_.clear();
     for (Behaviour* b : behaviours_)
         if (b && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
@@ -84,11 +85,19 @@ void Engine::update_behaviours() {
     // Behaviours created or shown during the pass are not listed: they wait for
     // the next frame. Only refresh_live() changes the list, never during a pass.
     const std::size_t n = live_behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = live_behaviours_[i];
-        if (b->started_ || !b->enabled || !b->awoken_ || !still_live(*b, listed)) continue;
-        b->started_ = true;
-        b->start();
+    if (starts_pending_) {
+        bool pending = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = live_behaviours_[i];
+            if (b->started_) continue;
+            if (!b->enabled || !b->awoken_ || !still_live(*b, listed)) {
+                pending = true;
+                continue;
+            }
+            b->started_ = true;
+            b->start();
+        }
+        starts_pending_ = pending;
     }
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = live_behaviours_[i];

@@ -195,6 +195,11 @@ private:
     std::vector<Stepper*> live_steppers_[2];   // by phase, creation order
     std::uint64_t activity_epoch_ = 1;
     std::uint64_t live_epoch_ = 0;
+    // Whether live_behaviours_ may hold one that has not started yet, so the
+    // start pass runs at all (a battle frame lists dozens, all started). Set
+    // by every rebuild of the list; cleared by a start pass that left none
+    // waiting (a disabled or hidden one keeps it set, and is tried each frame).
+    bool starts_pending_ = true;
     std::vector<Running> routines_;
     std::vector<PendingDestroy> destroy_queue_;
     std::vector<FillTween> tweens_;

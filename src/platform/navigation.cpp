@@ -226,7 +226,7 @@ void NavAgent::step(float dt) {
     const glm::vec2 walk = planned_walk(p, dt);
     const glm::vec2 move = crowd_->move(*this, dt);
     if (move.x == 0.0f && move.y == 0.0f) return;
-    o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y));
+    o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y), parent_inverse_);
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
 
     if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f) {

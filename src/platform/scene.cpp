@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine.hpp"
@@ -79,6 +80,47 @@ void Object::set_position(const glm::vec3& world) {
         return;
     }
     local_position = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f));
+}
+
+void Object::set_position(const glm::vec3& world, ParentInverseCache& cache) {
+    if (!parent_) {
+        local_position = world;
+        return;
+    }
+    local_position = glm::vec3(cache.get(*parent_) * glm::vec4(world, 1.0f));
+}
+
+namespace {
+
+bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
+}  // namespace
+
+bool ParentInverseCache::same(const Object* o) const {
+    int i = 0;
+    for (; o; o = o->parent(), ++i) {
+        if (i >= count_) return false;
+        const Level& l = levels_[i];
+        if (!same_bits(&l.position, &o->local_position, sizeof l.position) ||
+            !same_bits(&l.rotation, &o->local_rotation, sizeof l.rotation) ||
+            !same_bits(&l.scale, &o->local_scale, sizeof l.scale))
+            return false;
+    }
+    return i == count_;
+}
+
+const glm::mat4& ParentInverseCache::get(const Object& parent) {
+    if (same(&parent)) return inverse_;
+    inverse_ = glm::inverse(parent.world_matrix());
+    count_ = 0;
+    for (const Object* o = &parent; o; o = o->parent()) {
+        if (count_ == kDepth) {
+            count_ = -1;
+            break;
+        }
+        levels_[count_++] = {o->local_position, o->local_rotation, o->local_scale};
+    }
+    return inverse_;
 }
 
 glm::quat Object::rotation() const {

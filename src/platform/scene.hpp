@@ -61,6 +61,33 @@ public:
     virtual void step(float dt) = 0;
 };
 
+class Object;
+
+// The inverse of an object's parent's world matrix, kept for code that sets the
+// world position of the same object every frame (a walking unit, a flying
+// arrow): building the chain's matrices and inverting them was the largest
+// part of a unit's step. The matrix follows from the local position, rotation
+// and scale of every object up the parent chain alone, so it is kept with a
+// copy of those and reused while they are all bit for bit the same; any change
+// up the chain (a move, a turn, another parent) works it out again.
+class ParentInverseCache {
+public:
+    // inverse(parent.world_matrix()), exactly as worked out from scratch.
+    [[nodiscard]] const glm::mat4& get(const Object& parent);
+
+private:
+    struct Level {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    static constexpr int kDepth = 6;  // levels kept; a unit on the board has two above it
+    [[nodiscard]] bool same(const Object* o) const;
+    Level levels_[kDepth]{};
+    int count_ = -1;  // levels kept; -1: nothing kept (or too deep to keep)
+    glm::mat4 inverse_{1.0f};
+};
+
 class ObjectRef {
 public:
     ObjectRef() = default;
@@ -131,6 +158,8 @@ public:
     [[nodiscard]] glm::mat4 world_matrix() const;
     [[nodiscard]] glm::vec3 position() const;
     void set_position(const glm::vec3& world);
+    // The same, with the parent's inverse world matrix kept in `cache` between calls.
+    void set_position(const glm::vec3& world, ParentInverseCache& cache);
     [[nodiscard]] glm::quat rotation() const;
     void set_rotation(const glm::quat& world);
     // Euler angles in degrees, applied z, then x, then y.
@@ -184,6 +213,30 @@ template <class T>
 Ref<T>::Ref(T* component) : ptr_(component) {
     if (component) owner_ = component->object().ref();
 }
+
+// The T on one object (Object::get<T>()), for code that asks the same object
+// every frame: the look-up, a dynamic_cast per component, runs again only when
+// asked about another object or when the object's component list has grown.
+// That is all that can change the answer: components are only ever added, and
+// they go only with their object (which also ends the ObjectRef kept here).
+template <class T>
+class ComponentCache {
+public:
+    [[nodiscard]] T* get(Object* object) {
+        if (!object) return nullptr;
+        if (object != seen_.get() || object->components().size() != count_) {
+            seen_ = object->ref();
+            count_ = object->components().size();
+            found_ = object->get<T>();
+        }
+        return found_;
+    }
+
+private:
+    ObjectRef seen_;
+    std::size_t count_ = 0;
+    T* found_ = nullptr;
+};
 
 // Euler helpers shared by transforms and tests (degrees, z then x then y).
 [[nodiscard]] glm::quat quat_from_euler(const glm::vec3& degrees);

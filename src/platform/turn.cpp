@@ -58,10 +58,21 @@ void Turner::step(float) {
     object().set_rotation(glm::normalize(yaw * from_));
 }
 
+namespace {
+
+void start_turn(Object& object, Turner* found, const glm::vec3& point, double seconds) {
+    Turner& t = found ? *found : object.add<Turner>();
+    t.start(point, seconds);
+}
+
+}  // namespace
+
 void turn_toward(Object& object, const glm::vec3& point, double seconds) {
-    Turner* t = object.get<Turner>();
-    if (!t) t = &object.add<Turner>();
-    t->start(point, seconds);
+    start_turn(object, object.get<Turner>(), point, seconds);
+}
+
+void turn_toward(Object& object, const glm::vec3& point, double seconds, ComponentCache<Turner>& turner) {
+    start_turn(object, turner.get(&object), point, seconds);
 }
 
 }  // namespace platform

@@ -50,5 +50,8 @@ private:
 // Turns the object toward `point` about the vertical axis over `seconds`,
 // replacing any turn it is already making (adds a Turner on first use).
 void turn_toward(Object& object, const glm::vec3& point, double seconds);
+// The same for a caller that turns one object every frame: `turner` keeps
+// the object's Turner between calls.
+void turn_toward(Object& object, const glm::vec3& point, double seconds, ComponentCache<Turner>& turner);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 #include "battle/CameraRotateCanvas.hpp"
 #include "platform/camera.hpp"
@@ -87,4 +89,41 @@ TEST_F(BattleBillboard, OffsetIsTakenFromTheStartPositionEveryFrameAndFollowsAMo
     engine->step();
     expect_near(bar->position(), glm::vec3(-4, 2, 6) + forward * 0.5f);
     EXPECT_EQ(canvas->localStartPosition, glm::vec3(0, 2, 0));
+}
+
+// The canvas keeps last frame's turn while nothing it depends on changed; each
+// of those changes between two frames must still turn it afresh.
+TEST_F(BattleBillboard, TurnsAfreshWhenTheCameraTheParentTheFlagsOrItsOwnRotationChange) {
+    struct Case {
+        const char* what;
+        std::function<void(BattleBillboard&)> change;
+    };
+    const std::vector<Case> cases{
+        {"camera turns", [](BattleBillboard& f) { f.camera->set_euler_angles({-30, 80, 0}); }},
+        {"unit turns", [](BattleBillboard& f) { f.unit->set_euler_angles({0, -60, 0}); }},
+        {"unit put under a turned holder",
+         [](BattleBillboard& f) {
+             Object& holder = f.engine->create("holder");
+             holder.set_euler_angles({0, 45, 0});
+             f.unit->set_parent(&holder);
+         }},
+        {"bar overwritten", [](BattleBillboard& f) { f.bar->local_rotation = glm::quat(1, 0, 0, 0); }},
+        {"flags change", [](BattleBillboard& f) { f.canvas->BillboardX = f.canvas->BillboardZ = false; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make(true, true, true, 0.0f);
+        engine->step();
+        engine->step();  // a frame with nothing changed keeps the turn
+        expect_same_rotation(bar->rotation(), camera->rotation());
+        c.change(*this);
+        engine->step();
+        if (canvas->BillboardX) {
+            expect_same_rotation(bar->rotation(), camera->rotation());
+        } else {
+            const glm::vec3 e = bar->euler_angles();
+            EXPECT_NEAR(e.x, 0.0f, 1e-3f);
+            EXPECT_NEAR(e.y, camera->euler_angles().y, 1e-3f);
+        }
+    }
 }

@@ -61,3 +61,20 @@ TEST_F(Fixture, EveryCreationStepRunsBeforeAnyFirstFrameStep) {
     EXPECT_EQ(probes[2]->updates, 1);
     EXPECT_EQ(probes[0]->updates, 3);
 }
+
+// The start pass is skipped once every listed behaviour has started; one that
+// was disabled through its first frames must still start on the frame after it
+// is enabled, though no active flag changed in between.
+TEST_F(Fixture, ABehaviourDisabledThroughItsFirstFramesStartsOnceEnabled) {
+    make([this](Engine& e) {
+        for (const char* n : {"on", "off"}) probes.push_back(&e.create(n).add<Probe>(journal, n));
+        probes[1]->enabled = false;
+    });
+    for (int i = 0; i < 3; ++i) engine->step();
+    EXPECT_EQ(journal.lines.back(), "start on @1");
+    EXPECT_EQ(probes[1]->updates, 0);
+    probes[1]->enabled = true;
+    engine->step();
+    EXPECT_EQ(journal.lines.back(), "start off @4");
+    EXPECT_EQ(probes[1]->updates, 1);
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <utility>
+#include <vector>
 
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
@@ -28,6 +32,8 @@ struct Single : Behaviour {
     }
 };
 Single* Single::instance = nullptr;
+
+struct Tag : Component {};
 
 bool near(glm::vec3 a, glm::vec3 b, float eps = 1e-3f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
 
@@ -152,4 +158,69 @@ TEST(PlatformTween, FillIsLinearFromTheCurrentFill) {
     EXPECT_NEAR(img->fill_amount, 0.4f, 1e-5f);
     for (int i = 0; i < 40; ++i) e.step();
     EXPECT_FLOAT_EQ(img->fill_amount, 0.6f);
+}
+
+// A cache of a look-up must answer what Object::get<T>() answers now: after
+// the object gains the component, for another object, and once the object it
+// remembers is gone (even when a new object takes its place in memory).
+TEST(PlatformScene, ComponentCacheFollowsAddedComponentsOtherObjectsAndDestroyedOnes) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    ComponentCache<Camera> cache;
+    EXPECT_EQ(cache.get(nullptr), nullptr);
+    Object& a = e.create("a");
+    EXPECT_EQ(cache.get(&a), nullptr);
+    Camera& on_a = a.add<Camera>();
+    EXPECT_EQ(cache.get(&a), &on_a) << "the component added since the last look-up";
+    Object& b = e.create("b");
+    Camera& on_b = b.add<Camera>();
+    EXPECT_EQ(cache.get(&b), &on_b);
+    EXPECT_EQ(cache.get(&a), &on_a);
+    e.destroy(a);
+    e.step();
+    for (int i = 0; i < 20; ++i) {
+        Object& fresh = e.create("fresh");
+        fresh.add<Tag>();  // as many components as `a` had
+        EXPECT_EQ(cache.get(&fresh), nullptr) << "a new object without a camera, wherever it lies";
+        e.destroy(fresh);
+        e.step();
+    }
+}
+
+// Setting a world position through a ParentInverseCache gives the very bits
+// set_position(world) gives, after any change up the chain between calls.
+TEST(PlatformTransform, ParentInverseCacheFollowsEveryChangeUpTheChain) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    Object& top = e.create("top");
+    Object& mid = e.create("mid", &top);
+    Object& unit = e.create("unit", &mid);
+    Object& other = e.create("other");
+    top.local_position = {1, 0, -3};
+    mid.set_euler_angles({0, 30, 0});
+    mid.local_scale = glm::vec3(1.5f);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"nothing", [] {}},
+        {"top moves", [&] { top.local_position.x += 0.25f; }},
+        {"top turns", [&] { top.set_euler_angles({0, -70, 0}); }},
+        {"mid scales", [&] { mid.local_scale = glm::vec3(0.5f, 2.0f, 1.0f); }},
+        {"mid moves", [&] { mid.local_position.z -= 1.0f; }},
+        {"mid under another parent", [&] { mid.set_parent(&other); other.local_position = {4, 1, 2}; }},
+        {"unit right under the root", [&] { unit.set_parent(&other); }},
+        {"unit a root", [&] { unit.set_parent(nullptr); }},
+    };
+    ParentInverseCache cache;
+    const glm::vec3 world{2.5f, 0.0f, -1.25f};
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        unit.set_position(world);
+        const glm::vec3 expected = unit.local_position;
+        unit.local_position = glm::vec3(99.0f);
+        unit.set_position(world, cache);
+        EXPECT_EQ(std::memcmp(&expected, &unit.local_position, sizeof expected), 0);
+        EXPECT_TRUE(near(unit.position(), world));
+    }
 }
