@@ -339,8 +339,9 @@ TEST_F(ShellServerData, HostileInputEndsWithALogLineAndNothingWritten) {
         EXPECT_TRUE(files_written().empty());
         EXPECT_EQ(logged("image saved"), 0);
         EXPECT_GT(session->engine().frame(), frame0);
-        // Not a speed target: a frame that waited on the network would take the whole timeout.
-        EXPECT_LT(longest_step, std::chrono::milliseconds(250));
+        // Not a speed target: a frame that waited on the network would take the whole
+        // timeout (0.5 s to connect, 1 s in all here); the margin allows a slow, loaded CI.
+        EXPECT_LT(longest_step, std::chrono::milliseconds(400));
         end_run();
     }
 }
