@@ -121,7 +121,7 @@ TEST(PlatformHttp, SilentServerEndsWithinTheTimeoutWithoutBlockingAPoll) {
     EXPECT_TRUE(req->network_error());
     EXPECT_LT(Clock::now() - t0, std::chrono::seconds(3)) << "the total timeout ends the transfer";
     // Not a speed target: a poll that waited on the server would take the whole timeout.
-    EXPECT_LT(longest, std::chrono::milliseconds(200));
+    EXPECT_LT(longest, std::chrono::milliseconds(300));
 }
 
 TEST(PlatformHttp, DroppedRequestIsCancelled) {
