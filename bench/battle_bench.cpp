@@ -15,27 +15,9 @@
 #include "platform/prefs.hpp"
 #include "scenes/battle_parts.hpp"
 #include "scenes/board_scene.hpp"
+#include "bench_session.hpp"
 #include "scenes/session.hpp"
 #include "ui/UiManager.hpp"
-
-namespace {
-
-bool open_level(scenes::Session& s, benchmark::State& state) {
-    std::string error;
-    if (!s.init(error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    s.boot();
-    return true;
-}
-
-void enter_levels(platform::Engine& e) {
-    while (e.active_scene_name() != "levels") e.step();
-    for (int i = 0; i < 3; ++i) e.step();
-}
-
-}  // namespace
 
 // 60 s of game time from the fight button: ten level-8 melee units and five
 // level-7 archers against the last level's group.
@@ -43,7 +25,7 @@ static void BM_FullBattle60s(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         scenes::Session s(scenes::SessionOptions{.memory_prefs = true});
-        if (!open_level(s, state)) return;
+        if (!bench::boot_session(s, state)) return;
         platform::Prefs& p = s.prefs();
         for (int slot = 0; slot < 15; ++slot) {
             p.set_int("monster_type" + std::to_string(slot), slot < 10 ? 8 : 0);
@@ -51,7 +33,7 @@ static void BM_FullBattle60s(benchmark::State& state) {
         }
         p.set_int("level_general", 19);
         platform::Engine& e = s.engine();
-        enter_levels(e);
+        bench::enter_levels(e, 3);
         game::UiManager::instance->btn_fight();
         state.ResumeTiming();
         for (int i = 0; i < 60 * e.fps(); ++i) e.step();
@@ -64,13 +46,13 @@ BENCHMARK(BM_FullBattle60s)->Unit(benchmark::kMillisecond);
 static void BM_SyntheticBattleFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     scenes::Session s(scenes::SessionOptions{.memory_prefs = true});
-    if (!open_level(s, state)) return;
+    if (!bench::boot_session(s, state)) return;
     for (int slot = 0; slot < 15; ++slot) {
         s.prefs().set_int("monster_type" + std::to_string(slot), 0);
         s.prefs().set_int("warrior_type" + std::to_string(slot), 0);
     }
     platform::Engine& e = s.engine();
-    enter_levels(e);
+    bench::enter_levels(e, 3);
     auto& gc = *e.find_component<game::GameController>();
     if (platform::Object* g = gc.level_object()) g->set_active(false);
     game::Players& players = *gc.players_scripts;

@@ -2,19 +2,14 @@
 // throughput for tests, bots and the simulator.
 #include <benchmark/benchmark.h>
 
+#include "bench_session.hpp"
 #include "scenes/session.hpp"
 
 static void BM_IdleLevelFrame(benchmark::State& state) {
     scenes::Session session(scenes::SessionOptions{.memory_prefs = true});
-    std::string error;
-    if (!session.init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    session.boot();
+    if (!bench::boot_session(session, state)) return;
     platform::Engine& e = session.engine();
-    while (e.active_scene_name() != "levels") e.step();
-    for (int i = 0; i < 10; ++i) e.step();
+    bench::enter_levels(e, 10);
     for (auto _ : state) e.step();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -22,15 +17,9 @@ BENCHMARK(BM_IdleLevelFrame);
 
 static void BM_LoadLevelScene(benchmark::State& state) {
     scenes::Session session(scenes::SessionOptions{.memory_prefs = true});
-    std::string error;
-    if (!session.init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    session.boot();
+    if (!bench::boot_session(session, state)) return;
     platform::Engine& e = session.engine();
-    while (e.active_scene_name() != "levels") e.step();
-    e.step();
+    bench::enter_levels(e, 1);
     for (auto _ : state) {
         e.load_scene(e.active_scene_index());
         e.step();  // the frame in which the load takes effect

@@ -11,6 +11,8 @@
 //                         from cold each time
 #include <benchmark/benchmark.h>
 
+#include "bench_session.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -98,15 +100,9 @@ void run_frames(benchmark::State& state, Screen screen) {
         return;
     }
     scenes::Session session(scenes::SessionOptions{.memory_prefs = true});
-    std::string error;
-    if (!session.init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    session.boot();
+    if (!bench::boot_session(session, state)) return;
     platform::Engine& e = session.engine();
-    while (e.active_scene_name() != "levels") e.step();
-    e.step();
+    bench::enter_levels(e, 1);
     if (screen == Screen::battle) add_battle(e);
     if (screen == Screen::cards || screen == Screen::cards_cold) {
         if (platform::Object* cards = e.find("btn_cadre")) cards->get<platform::Button>()->click();
