@@ -4,6 +4,8 @@
 // show how a frame grows with the number of units.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include <string>
 
 #include "battle/Enemies.hpp"
@@ -24,19 +26,23 @@
 static void BM_FullBattle60s(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        scenes::Session s(scenes::SessionOptions{.memory_prefs = true});
-        if (!bench::boot_session(s, state)) return;
-        platform::Prefs& p = s.prefs();
+        auto s = std::make_unique<scenes::Session>(scenes::SessionOptions{.memory_prefs = true});
+        if (!bench::boot_session(*s, state)) return;
+        platform::Prefs& p = s->prefs();
         for (int slot = 0; slot < 15; ++slot) {
             p.set_int("monster_type" + std::to_string(slot), slot < 10 ? 8 : 0);
             p.set_int("warrior_type" + std::to_string(slot), slot < 10 ? 0 : 7);
         }
         p.set_int("level_general", 19);
-        platform::Engine& e = s.engine();
+        platform::Engine& e = s->engine();
         bench::enter_levels(e, 3);
         game::UiManager::instance->btn_fight();
         state.ResumeTiming();
         for (int i = 0; i < 60 * e.fps(); ++i) e.step();
+        // Tearing the scene down is not part of the battle.
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_FullBattle60s)->Unit(benchmark::kMillisecond);
