@@ -5,7 +5,7 @@ RELEASE := build/release
 ASAN := build/asan
 GEN := -G Ninja
 
-.PHONY: setup build build-asan play test clean
+.PHONY: setup build build-asan play test fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -24,6 +24,14 @@ play: build
 test: build build-asan
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Builds the parsers' libFuzzer targets with clang and runs each for a minute.
+fuzz: setup
+	@test -f build/fuzz/build.ninja || cmake -S . -B build/fuzz $(GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMB_FUZZ=ON -DMB_BENCH=OFF
+	@cmake --build build/fuzz -j $(JOBS) --target fuzz_pictures fuzz_data_files
+	mkdir -p build/fuzz/corpus/pictures build/fuzz/corpus/data && cp data/*.json build/fuzz/corpus/data/
+	build/fuzz/fuzz/fuzz_pictures -max_total_time=60 -rss_limit_mb=4096 build/fuzz/corpus/pictures
+	build/fuzz/fuzz/fuzz_data_files -max_total_time=60 build/fuzz/corpus/data
 
 clean:
 	rm -rf build
