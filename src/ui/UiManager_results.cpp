@@ -17,12 +17,16 @@ std::string earnings_text(int coins) { return "+" + std::to_string(coins) + "M";
 
 // The tail both sequences share: the loading overlay for 2.4 s, an interstitial
 // request that nothing waits for, then the result panel in place of the screen.
-platform::Routine loading_then_show(UiManager& ui, platform::Object* panel) {
+// The panel's earnings are written again as it appears: the blow that ends a
+// battle credits its coins just after the result, and the panel (and the spin
+// that multiplies them) must show what was really earned.
+platform::Routine loading_then_show(UiManager& ui, platform::Object* panel, platform::Text* earnings) {
     co_await platform::wait(2.4);
     ui.LoadingObj->set_active(false);
     co_await platform::wait(0.1);
     ui.engine().ads().request_interstitial();
     co_await platform::wait(0.2);
+    earnings->text = earnings_text(ui.total_coin_in_level);
     panel->set_active(true);
     ui.ingame->set_active(false);
 }
@@ -43,7 +47,7 @@ platform::Routine UiManager::show_win_panel() {
     start_routine(Loading_funWin());
 }
 
-platform::Routine UiManager::Loading_funWin() { return loading_then_show(*this, winpanel); }
+platform::Routine UiManager::Loading_funWin() { return loading_then_show(*this, winpanel, txt_earning_win); }
 
 void UiManager::show_lose() {
     SoundManager::instance->Play("lose");
@@ -57,6 +61,6 @@ platform::Routine UiManager::show_lose_panel() {
     start_routine(Loading_fun());
 }
 
-platform::Routine UiManager::Loading_fun() { return loading_then_show(*this, lose_panel); }
+platform::Routine UiManager::Loading_fun() { return loading_then_show(*this, lose_panel, txt_earning_lose); }
 
 }  // namespace game

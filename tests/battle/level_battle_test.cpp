@@ -55,17 +55,10 @@ TEST_F(BattleLevel, FirstRunFightIsWonAndTheWinPanelOffersTheNextLevel) {
     EXPECT_EQ(game::GameManager::instance->getcoin(), earned);
     wait(5.2);
     EXPECT_TRUE(is_shown("winpanel"));
-    // The panel shows the earnings at the moment of the result; the killing
-    // hit's own coins (one level-1 unit's) are credited just after its blow.
-    const auto& table = session->data().unit_table;
-    const int last_hit = std::max(table.melee[0].hit_coin, table.archer[0].hit_coin);
+    // The blow that ends the battle credits its coins just after the result; the
+    // panel shows everything earned once it appears.
     const std::string text = label("txt_earning_win");
-    ASSERT_GE(text.size(), 3u);
-    EXPECT_EQ(text.front(), '+');
-    EXPECT_EQ(text.back(), 'M');
-    const int shown = std::stoi(text.substr(1, text.size() - 2));
-    EXPECT_LE(shown, earned);
-    EXPECT_GE(shown, earned - last_hit);
+    EXPECT_EQ(text, "+" + std::to_string(earned) + "M");
     wait(1.5);  // No Thanks appears 1.5 s after the spin's first frame
     step();
     tap("no_thanks_btn");
