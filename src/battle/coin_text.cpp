@@ -4,7 +4,7 @@
 
 #include "platform/log.hpp"
 #include "platform/random.hpp"
-#include "platform/routine.hpp"
+#include "platform/engine.hpp"
 #include "platform/ui.hpp"
 #include "ui/UiManager.hpp"
 
@@ -17,14 +17,6 @@ namespace {
 float units_per_pixel(const platform::Object& text) {
     const auto* canvas = text.get<platform::WorldCanvas>();
     return canvas && canvas->pixels_per_unit > 0 ? 1.0f / canvas->pixels_per_unit : 1.0f;
-}
-
-// Ends the copy one second after it appeared. A routine rather than a delayed
-// destroy(): the engine treats an object as gone from the moment its delayed
-// destruction is asked, and the text must show until then.
-platform::Routine end_after(platform::Engine& e, platform::ObjectRef text, double seconds) {
-    co_await platform::wait(seconds);
-    if (platform::Object* o = text.get()) e.destroy(*o);
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const p
     if (auto* r = copy.get<platform::UiRect>()) r->rect.x = x / units_per_pixel(copy) - r->rect.w * 0.5f;
     UiManager::instance->calcul_total_coin_in_level(hit_coin);
     if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(hit_coin) + "$";
-    e.start_routine(copy, end_after(e, copy.ref(), 1.0));
+    e.destroy(copy, 1.0);
     UiManager::instance->increase_money(hit_coin);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/animation.hpp"
 #include "platform/look.hpp"
 #include "platform/navigation.hpp"
+#include "platform/ui_drift.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {
@@ -46,6 +47,7 @@ platform::Template coin_text_template() {
         o.add<platform::UiRect>(platform::Rect{-70, -270, 140, 64});
         auto& t = o.add<platform::Text>("", 56.0f);
         t.color = palette::gold;
+        o.add<platform::UiDrift>(glm::vec2(0.0f, -110.0f));  // rises over its second on screen
         return o;
     };
 }

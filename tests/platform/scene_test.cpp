@@ -9,6 +9,7 @@
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
 #include "platform/log.hpp"
+#include "platform/ui_drift.hpp"
 
 using namespace platform;
 
@@ -223,4 +224,22 @@ TEST(PlatformTransform, ParentInverseCacheFollowsEveryChangeUpTheChain) {
         EXPECT_EQ(std::memcmp(&expected, &unit.local_position, sizeof expected), 0);
         EXPECT_TRUE(near(unit.position(), world));
     }
+}
+
+TEST(PlatformUiDrift, MovesTheRectAtItsSpeedAndLeavesTheTransform) {
+    Log log;
+    Engine e(Services{.log = &log},
+             {{"a",
+               [](Engine& en) {
+                   Object& o = en.create("coin");
+                   o.add<UiRect>(Rect{0, 100, 10, 10});
+                   o.add<UiDrift>(glm::vec2(0.0f, -120.0f));
+                   o.local_position = {1, 2, 3};
+               }}},
+             60);
+    e.load_scene_now(0);
+    for (int i = 0; i < 30; ++i) e.step();
+    Object* o = e.find("coin");
+    EXPECT_NEAR(o->get<UiRect>()->rect.y, 40.0f, 1e-3f);
+    EXPECT_TRUE(near(o->local_position, {1, 2, 3}));
 }
