@@ -9,6 +9,7 @@
 #include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
 #include "battle/coin_text.hpp"
+#include "battle/unit_health.hpp"
 #include "board/GameController.hpp"
 #include "platform/log.hpp"
 
@@ -136,13 +137,8 @@ void Monster::choose_next_target() {
 }
 
 void Monster::decrease_health(int nbr) {
-    health -= nbr;
-    bar_field->fill_amount = static_cast<float>(health) / static_cast<float>(max_health);
-    if (health > 0) return;
+    if (!take_hit_on_bar(health, max_health, nbr, *bar_field, *canvas_parrent)) return;
     active = false;
-    bar_field->fill_amount = 0.0f;
-    bar_field->object().set_active(false);
-    canvas_parrent->set_active(false);
     if (is_enemy)
         enemies_script->remove_from_active_monsters(this);
     else

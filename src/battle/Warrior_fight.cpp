@@ -6,6 +6,7 @@
 #include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
 #include "battle/Weapon.hpp"
+#include "battle/unit_health.hpp"
 #include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
 #include "platform/log.hpp"
@@ -86,13 +87,8 @@ void Warrior::fight_arrow() {
 }
 
 void Warrior::decrease_health(int nbr) {
-    health -= nbr;
-    bar_field->fill_amount = static_cast<float>(health) / static_cast<float>(max_health);
-    if (health > 0) return;
+    if (!take_hit_on_bar(health, max_health, nbr, *bar_field, *canvas_parrent)) return;
     active = false;
-    bar_field->fill_amount = 0.0f;
-    bar_field->object().set_active(false);
-    canvas_parrent->set_active(false);
     if (is_enemy) {
         enemies_script->remove_from_active_warriors(this);
     } else {

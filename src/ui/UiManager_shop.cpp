@@ -28,6 +28,19 @@ void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int 
     }
 }
 
+// The coin side of a purchase, once the unit stands on the board: the price paid
+// before its rise, the kind's price raised, and each kind whose price the new
+// balance no longer covers switched to its video variant.
+void pay_for_unit(UiManager& ui, int price, void (GameManager::*set_price)(int), platform::Text* price_label) {
+    GameManager& gm = *GameManager::instance;
+    gm.setcoin(gm.getcoin() - price);
+    ui.txt_mmoney->text = std::to_string(gm.getcoin());
+    (gm.*set_price)(price + kPriceRise);
+    price_label->text = std::to_string(price + kPriceRise);
+    switch_if_short(ui.btn_monster_, ui.btn_monster_ads, gm.get_actual_coin_monster());
+    switch_if_short(ui.btn_warrior_, ui.btn_warrior_ads, gm.get_actual_coin_warrior());
+}
+
 }  // namespace
 
 void UiManager::btn_add_monster() {
@@ -39,12 +52,7 @@ void UiManager::btn_add_monster() {
     if (gm.getcoin() < gm.get_actual_coin_monster()) return;
     gamecontroller_script->add_monster_to_scene();
     gamecontroller_script->save_details_cadres();
-    gm.setcoin(gm.getcoin() - gm.get_actual_coin_monster());
-    txt_mmoney->text = std::to_string(gm.getcoin());
-    gm.set_actual_coin_monster(gm.get_actual_coin_monster() + kPriceRise);
-    txt_coin_monster->text = std::to_string(gm.get_actual_coin_monster());
-    switch_if_short(btn_monster_, btn_monster_ads, gm.get_actual_coin_monster());
-    switch_if_short(btn_warrior_, btn_warrior_ads, gm.get_actual_coin_warrior());
+    pay_for_unit(*this, gm.get_actual_coin_monster(), &GameManager::set_actual_coin_monster, txt_coin_monster);
 }
 
 void UiManager::btn_add_warrior() {
@@ -57,12 +65,7 @@ void UiManager::btn_add_warrior() {
     if (gm.getcoin() < gm.get_actual_coin_warrior()) return;
     gamecontroller_script->add_warrior_to_scene();
     gamecontroller_script->save_details_cadres();
-    gm.setcoin(gm.getcoin() - gm.get_actual_coin_warrior());
-    txt_mmoney->text = std::to_string(gm.getcoin());
-    gm.set_actual_coin_warrior(gm.get_actual_coin_warrior() + kPriceRise);
-    txt_coin_warrior->text = std::to_string(gm.get_actual_coin_warrior());
-    switch_if_short(btn_warrior_, btn_warrior_ads, gm.get_actual_coin_warrior());
-    switch_if_short(btn_monster_, btn_monster_ads, gm.get_actual_coin_monster());
+    pay_for_unit(*this, gm.get_actual_coin_warrior(), &GameManager::set_actual_coin_warrior, txt_coin_warrior);
 }
 
 void UiManager::btn_add_monster_ads() {
