@@ -8,9 +8,9 @@
 #include "battle/Players.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "platform/camera.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
+#include "runtime/camera.hpp"
+#include "devices/log.hpp"
+#include "devices/prefs.hpp"
 #include "scenes/session.hpp"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
-#include "platform/look.hpp"
-#include "platform/navigation.hpp"
+#include "runtime/animation.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
+#include "runtime/look.hpp"
+#include "runtime/navigation.hpp"
 
 using namespace platform;
 

@@ -2,8 +2,8 @@
 // the cache) and of the frame loop's HTTP poll when nothing is in flight.
 #include <benchmark/benchmark.h>
 
-#include "platform/http.hpp"
-#include "platform/pictures.hpp"
+#include "devices/http.hpp"
+#include "devices/pictures.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/prefs_sqlite.hpp"
+#include "devices/prefs_sqlite.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/camera.hpp"
-#include "platform/look.hpp"
+#include "runtime/camera.hpp"
+#include "runtime/look.hpp"
 #include "render/framebuffer.hpp"
 #include "render/gl_window.hpp"
 #include "render/renderer.hpp"
@@ -108,7 +108,7 @@ void run_frames(benchmark::State& state, Screen screen) {
         if (platform::Object* cards = e.find("btn_cadre")) cards->get<platform::Button>()->click();
         e.step();
     }
-    const auto vp = render::Viewport::fit(1080, 1920);
+    const auto vp = platform::Viewport::fit(1080, 1920);
     g.target.bind();
     for (int i = 0; i < 10; ++i) g.renderer.render(e, vp, {});  // warm the caches
     render::gl::Finish();

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/synth.hpp"
+#include "audio/synth.hpp"
 
 // What the window pays at start to make every clip (the music is most of it).
 static void BM_SynthAllClips(benchmark::State& state) {

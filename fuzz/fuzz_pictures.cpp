@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pictures.hpp"
+#include "devices/pictures.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;

@@ -8,9 +8,9 @@
 
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "platform/camera.hpp"
-#include "platform/ads.hpp"
-#include "platform/prefs.hpp"
+#include "runtime/camera.hpp"
+#include "devices/ads.hpp"
+#include "devices/prefs.hpp"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "audio/BgSoundScript.hpp"
 
-#include "platform/audio_player.hpp"
-#include "platform/engine.hpp"
+#include "runtime/audio_player.hpp"
+#include "runtime/engine.hpp"
 
 namespace game {
 

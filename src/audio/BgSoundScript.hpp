@@ -3,7 +3,7 @@
 // marks its own object to survive loads and starts the player of the object
 // named "BG_Sound" unless it already plays. It does not look for an earlier
 // keeper, so it belongs in a scene loaded once per run (the splash).
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

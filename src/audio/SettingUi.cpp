@@ -2,7 +2,7 @@
 
 #include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 

@@ -3,7 +3,7 @@
 // and a close control. Each toggle has two children: child 0 shows the setting
 // on, child 1 shows it off. The stored settings are read on the panel's first
 // frame only; after that the toggles show what the last press left.
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "audio/SoundManager.hpp"
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/Sounds.hpp"
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

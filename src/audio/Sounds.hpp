@@ -3,7 +3,7 @@
 // `SoundManager::Play`, the clip it sounds, and the player made for it.
 #include <string>
 
-#include "platform/audio_player.hpp"
+#include "runtime/audio_player.hpp"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/camera.hpp"
-#include "platform/engine.hpp"
+#include "runtime/camera.hpp"
+#include "runtime/engine.hpp"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/camera.hpp"
-#include "platform/scene.hpp"
+#include "runtime/camera.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

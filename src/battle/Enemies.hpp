@@ -3,7 +3,7 @@
 // `ManageLevel` with copies of the level's own lists.
 #include <vector>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

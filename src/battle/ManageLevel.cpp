@@ -3,7 +3,7 @@
 #include "battle/Enemies.hpp"
 #include "battle/Monster.hpp"
 #include "battle/Warrior.hpp"
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 
 namespace game {
 

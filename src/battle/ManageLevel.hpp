@@ -4,7 +4,7 @@
 // the level's own lists keep the whole line-up while the side's shrink.
 #include <vector>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

@@ -5,11 +5,11 @@
 // the enemy units. The board shows and hides it and keeps it in the rosters.
 #include <string>
 
-#include "platform/animation.hpp"
-#include "platform/engine.hpp"
-#include "platform/navigation.hpp"
-#include "platform/routine.hpp"
-#include "platform/ui.hpp"
+#include "runtime/animation.hpp"
+#include "runtime/engine.hpp"
+#include "runtime/navigation.hpp"
+#include "runtime/routine.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "battle/coin_text.hpp"
 #include "battle/unit_health.hpp"
 #include "board/GameController.hpp"
-#include "platform/log.hpp"
+#include "devices/log.hpp"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // to the units it shows; opponents pick their targets here at random.
 #include <vector>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

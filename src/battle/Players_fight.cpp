@@ -4,7 +4,7 @@
 #include "battle/Players.hpp"
 #include "battle/side_fight.hpp"
 #include "board/GameController.hpp"
-#include "platform/log.hpp"
+#include "devices/log.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {

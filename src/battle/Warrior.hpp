@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.hpp"
-#include "platform/engine.hpp"
-#include "platform/turn.hpp"
-#include "platform/ui.hpp"
+#include "runtime/animation.hpp"
+#include "runtime/engine.hpp"
+#include "runtime/turn.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

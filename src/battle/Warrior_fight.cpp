@@ -9,8 +9,8 @@
 #include "battle/unit_health.hpp"
 #include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
-#include "platform/log.hpp"
-#include "platform/turn.hpp"
+#include "devices/log.hpp"
+#include "runtime/turn.hpp"
 
 namespace game {
 

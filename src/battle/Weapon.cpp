@@ -4,8 +4,8 @@
 #include "battle/Warrior.hpp"
 #include "battle/coin_text.hpp"
 #include "board/GameController.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 // a battle.
 #include <glm/glm.hpp>
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/log.hpp"
-#include "platform/random.hpp"
-#include "platform/engine.hpp"
-#include "platform/ui.hpp"
+#include "devices/log.hpp"
+#include "devices/random.hpp"
+#include "runtime/engine.hpp"
+#include "runtime/ui.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {

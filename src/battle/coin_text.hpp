@@ -1,7 +1,7 @@
 #pragma once
 // The short-lived coin text over a unit that a player attacker hit, and the
 // credit that goes with it; melee strikes and player arrows share it.
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 
 namespace game {
 

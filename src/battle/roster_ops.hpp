@@ -2,9 +2,9 @@
 // List operations shared by the two sides' rosters.
 #include <vector>
 
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
-#include "platform/random.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
+#include "devices/random.hpp"
 
 namespace game::roster {
 

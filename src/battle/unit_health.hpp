@@ -1,8 +1,8 @@
 #pragma once
 // The part of a hit that melee units and archers share: health goes down and
 // the bar shows it; at zero or less the bar and its canvas are hidden.
-#include "platform/scene.hpp"
-#include "platform/ui.hpp"
+#include "runtime/scene.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

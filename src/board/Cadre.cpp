@@ -3,8 +3,8 @@
 #include "battle/Monster.hpp"
 #include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "board/unit_levels.hpp"
-#include "platform/effects.hpp"
-#include "platform/look.hpp"
-#include "platform/scene.hpp"
+#include "runtime/effects.hpp"
+#include "runtime/look.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

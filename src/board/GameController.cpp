@@ -6,7 +6,7 @@
 #include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
-#include "platform/log.hpp"
+#include "devices/log.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {

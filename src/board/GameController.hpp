@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.hpp"
-#include "platform/engine.hpp"
+#include "runtime/camera.hpp"
+#include "runtime/engine.hpp"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
+#include "devices/prefs.hpp"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 // copy destroys itself but still runs the first-run check (the reset relies on it).
 #include <string>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

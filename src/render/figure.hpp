@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/look.hpp"
+#include "runtime/look.hpp"
 #include "render/mesh.hpp"
 
 namespace render {

@@ -5,7 +5,7 @@
 // random generator, so drawing changes nothing in the game.
 #include <vector>
 
-#include "platform/effects.hpp"
+#include "runtime/effects.hpp"
 #include "render/figure.hpp"
 
 namespace render {

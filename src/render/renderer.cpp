@@ -4,7 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/camera.hpp"
+#include "runtime/camera.hpp"
 
 namespace render {
 
@@ -34,7 +34,7 @@ bool Renderer::init(std::string& error) {
     return text_.open(MB_FONT_FILE, MB_FONT_BOLD_FILE, error);
 }
 
-void Renderer::render(const platform::Engine& engine, const Viewport& vp, const FrameOptions& options) {
+void Renderer::render(const platform::Engine& engine, const platform::Viewport& vp, const FrameOptions& options) {
     vp_ = vp;
     ui_.collect(engine);
     portraits_.prepare(scene_, ui_.screen, vp.scale);
@@ -97,14 +97,14 @@ void Renderer::screen_text(const platform::Text& t, const Rect& r) {
     draw_text(t, r, vp_.scale, vp_.scale, {vp_.offset_x, vp_.offset_y});
 }
 
-void Renderer::draw_screen_ui(const Viewport& vp, int pressed) {
+void Renderer::draw_screen_ui(const platform::Viewport& vp, int pressed) {
     const glm::vec2 offset{vp.offset_x, vp.offset_y};
-    for (const UiDraw& d : ui_.screen) {
+    for (const platform::UiDraw& d : ui_.screen) {
         Rect r = d.rect;
         const bool held = pressed >= 0 && d.control == pressed;
         if (held) r = squeeze(r, ui_.control_rects[static_cast<std::size_t>(pressed)], 0.95f);
         switch (d.kind) {
-            case UiDraw::shape: {
+            case platform::UiDraw::shape: {
                 if (const GLuint figure = portraits_.texture(d, vp.scale)) {
                     painter_.figure(r, figure);
                     break;
@@ -113,15 +113,15 @@ void Renderer::draw_screen_ui(const Viewport& vp, int pressed) {
                 painter_.rect(r, c, d.image->corner_radius * (held ? 0.95f : 1.0f), d.image->fill_amount);
                 break;
             }
-            case UiDraw::photo:
+            case platform::UiDraw::photo:
                 painter_.picture(r, d.picture->picture, d.image ? d.image->corner_radius : 0.0f);
                 break;
-            case UiDraw::label: draw_text(*d.text, r, vp.scale, vp.scale, offset); break;
+            case platform::UiDraw::label: draw_text(*d.text, r, vp.scale, vp.scale, offset); break;
         }
     }
 }
 
-void Renderer::draw_world_ui(const platform::Engine& engine, const Viewport& vp, const glm::mat4& view_proj) {
+void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Viewport& vp, const glm::mat4& view_proj) {
     const platform::Camera* cam = engine.main_camera();
     const glm::vec3 eye = cam->object().position();
     const glm::vec3 forward = cam->object().forward();
@@ -131,11 +131,11 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const Viewport& vp,
 
     struct Item {
         float depth;
-        const CanvasDraw* canvas;
+        const platform::CanvasDraw* canvas;
         const Badge* badge;
     };
     std::vector<Item> items;
-    for (const CanvasDraw& c : ui_.canvases) items.push_back({glm::dot(c.position - eye, forward), &c, nullptr});
+    for (const platform::CanvasDraw& c : ui_.canvases) items.push_back({glm::dot(c.position - eye, forward), &c, nullptr});
     for (const Badge& b : scene_.badges()) items.push_back({glm::dot(b.position - eye, forward), nullptr, &b});
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
@@ -146,18 +146,18 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const Viewport& vp,
     for (const Item& it : items) {
         if (it.depth <= cam->near_plane) continue;
         if (it.canvas) {
-            const CanvasDraw& c = *it.canvas;
+            const platform::CanvasDraw& c = *it.canvas;
             painter_.begin(view_proj * c.to_world);
             const float px_per_canvas_px = focal / it.depth / c.pixels_per_unit;
-            for (const UiDraw& d : c.items) {
+            for (const platform::UiDraw& d : c.items) {
                 switch (d.kind) {
-                    case UiDraw::shape:
+                    case platform::UiDraw::shape:
                         painter_.rect(d.rect, d.image->color, d.image->corner_radius, d.image->fill_amount);
                         break;
-                    case UiDraw::photo:
+                    case platform::UiDraw::photo:
                         painter_.picture(d.rect, d.picture->picture, d.image ? d.image->corner_radius : 0.0f);
                         break;
-                    case UiDraw::label: draw_text(*d.text, d.rect, px_per_canvas_px, 0, {}); break;
+                    case platform::UiDraw::label: draw_text(*d.text, d.rect, px_per_canvas_px, 0, {}); break;
                 }
             }
         } else {

@@ -6,14 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads_house.hpp"
-#include "platform/engine.hpp"
+#include "devices/ads_house.hpp"
+#include "runtime/engine.hpp"
 #include "render/scene_renderer.hpp"
 #include "render/text_cache.hpp"
 #include "render/ui_painter.hpp"
-#include "render/ui_scene.hpp"
+#include "runtime/ui_scene.hpp"
 #include "render/unit_portraits.hpp"
-#include "render/viewport.hpp"
+#include "runtime/viewport.hpp"
 
 namespace render {
 
@@ -29,18 +29,18 @@ public:
     [[nodiscard]] bool init(std::string& error);
 
     // Gathers the scene and draws it into the bound framebuffer of the viewport's size.
-    void render(const platform::Engine& engine, const Viewport& viewport, const FrameOptions& options);
+    void render(const platform::Engine& engine, const platform::Viewport& viewport, const FrameOptions& options);
 
     // The UI of the last frame rendered: its controls and hit boxes.
-    [[nodiscard]] const UiScene& ui() const { return ui_; }
+    [[nodiscard]] const platform::UiScene& ui() const { return ui_; }
     // Forgets the cached unit pictures (benchmarks of the frame that renders them).
     void drop_portraits() { portraits_.clear(); }
     // The advert's close button in reference pixels, when the last frame drew it.
     [[nodiscard]] const std::optional<platform::Rect>& ad_close_rect() const { return ad_close_; }
 
 private:
-    void draw_screen_ui(const Viewport& vp, int pressed);
-    void draw_world_ui(const platform::Engine& engine, const Viewport& vp, const glm::mat4& view_proj);
+    void draw_screen_ui(const platform::Viewport& vp, int pressed);
+    void draw_world_ui(const platform::Engine& engine, const platform::Viewport& vp, const glm::mat4& view_proj);
     void draw_text(const platform::Text& t, const platform::Rect& r, float window_px_per_unit,
                    float snap_scale, glm::vec2 snap_offset);
     void screen_text(const platform::Text& t, const platform::Rect& r);
@@ -51,9 +51,9 @@ private:
     UiPainter painter_;
     UnitPortraits portraits_;
     TextCache text_;
-    UiScene ui_;
+    platform::UiScene ui_;
     std::optional<platform::Rect> ad_close_;
-    Viewport vp_;  // of the frame being drawn
+    platform::Viewport vp_;  // of the frame being drawn
 };
 
 }  // namespace render

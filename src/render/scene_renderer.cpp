@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/effects.hpp"
-#include "platform/look.hpp"
+#include "runtime/effects.hpp"
+#include "runtime/look.hpp"
 #include "render/particles.hpp"
 
 namespace render {

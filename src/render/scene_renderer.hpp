@@ -11,7 +11,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "render/figure.hpp"
 #include "render/gl.hpp"
 #include "render/mesh.hpp"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/picture.hpp"
-#include "platform/ui.hpp"
+#include "devices/picture.hpp"
+#include "runtime/ui.hpp"
 #include "render/gl.hpp"
 #include "render/shader.hpp"
 

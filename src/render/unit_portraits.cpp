@@ -89,8 +89,8 @@ UnitPortraits::~UnitPortraits() {
     if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
 }
 
-std::optional<UnitPortraits::Key> UnitPortraits::key_of(const UiDraw& d, float px_per_ref) {
-    if (d.kind != UiDraw::shape || !d.image) return std::nullopt;
+std::optional<UnitPortraits::Key> UnitPortraits::key_of(const platform::UiDraw& d, float px_per_ref) {
+    if (d.kind != platform::UiDraw::shape || !d.image) return std::nullopt;
     const auto shape = unit_sprite(d.image->sprite);
     if (!shape) return std::nullopt;
     auto side = [&](float ref) {
@@ -100,10 +100,10 @@ std::optional<UnitPortraits::Key> UnitPortraits::key_of(const UiDraw& d, float p
                pack(d.image->color)};
 }
 
-void UnitPortraits::prepare(SceneRenderer& scene, const std::vector<UiDraw>& screen, float px_per_ref) {
+void UnitPortraits::prepare(SceneRenderer& scene, const std::vector<platform::UiDraw>& screen, float px_per_ref) {
     GLint bound = 0;
     bool saved = false;
-    for (const UiDraw& d : screen) {
+    for (const platform::UiDraw& d : screen) {
         const auto k = key_of(d, px_per_ref);
         if (!k) continue;
         auto it = entries_.find(*k);
@@ -158,7 +158,7 @@ GLuint UnitPortraits::render(SceneRenderer& scene, const Key& k, platform::Color
     return tex;
 }
 
-GLuint UnitPortraits::texture(const UiDraw& d, float px_per_ref) const {
+GLuint UnitPortraits::texture(const platform::UiDraw& d, float px_per_ref) const {
     const auto k = key_of(d, px_per_ref);
     if (!k) return 0;
     const auto it = entries_.find(*k);

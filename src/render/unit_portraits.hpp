@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/look.hpp"
-#include "platform/ui.hpp"
+#include "runtime/look.hpp"
+#include "runtime/ui.hpp"
 #include "render/gl.hpp"
 #include "render/scene_renderer.hpp"
-#include "render/ui_scene.hpp"
+#include "runtime/ui_scene.hpp"
 
 namespace render {
 
@@ -39,10 +39,10 @@ public:
     // Renders the unit sprites among `screen` that have no picture yet, for a
     // window of `px_per_ref` pixels per reference pixel. Keeps the bound
     // framebuffer; the caller sets its viewport afterwards.
-    void prepare(SceneRenderer& scene, const std::vector<UiDraw>& screen, float px_per_ref);
+    void prepare(SceneRenderer& scene, const std::vector<platform::UiDraw>& screen, float px_per_ref);
     // The picture of a unit sprite drawing prepared this frame, or 0. It is
     // drawn bottom-up with premultiplied colour (UiPainter::figure).
-    [[nodiscard]] GLuint texture(const UiDraw& d, float px_per_ref) const;
+    [[nodiscard]] GLuint texture(const platform::UiDraw& d, float px_per_ref) const;
     // Ends a frame: drops pictures not shown lately once there are many.
     void end_frame();
     // Drops every picture.
@@ -61,7 +61,7 @@ private:
         GLuint texture = 0;
         bool used = false;
     };
-    [[nodiscard]] static std::optional<Key> key_of(const UiDraw& d, float px_per_ref);
+    [[nodiscard]] static std::optional<Key> key_of(const platform::UiDraw& d, float px_per_ref);
     GLuint render(SceneRenderer& scene, const Key& k, platform::Color cloth);
 
     std::unordered_map<Key, Entry, KeyHash> entries_;

@@ -9,15 +9,15 @@
 #include <iostream>
 
 #include "app/driver.hpp"
-#include "platform/ads_house.hpp"
-#include "platform/audio_sdl.hpp"
-#include "platform/haptics_sdl.hpp"
-#include "platform/links.hpp"
+#include "devices/ads_house.hpp"
+#include "devices/audio_sdl.hpp"
+#include "devices/haptics_sdl.hpp"
+#include "devices/links.hpp"
 #include "render/camera_shake.hpp"
 #include "render/frame_pacer.hpp"
 #include "render/framebuffer.hpp"
 #include "render/gl_window.hpp"
-#include "render/pointer_router.hpp"
+#include "runtime/pointer_router.hpp"
 #include "render/renderer.hpp"
 
 namespace render {
@@ -47,7 +47,7 @@ platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake
     return house;
 }
 
-FrameOptions frame_options(const platform::Engine& engine, const PointerRouter& pointer, const UiScene& ui,
+FrameOptions frame_options(const platform::Engine& engine, const platform::PointerRouter& pointer, const platform::UiScene& ui,
                            const platform::HouseAds* ads, platform::HouseAdView& ad_view, const CameraShake& shake) {
     FrameOptions f;
     f.pressed_control = pointer.pressed(ui);
@@ -82,9 +82,9 @@ int run_screenshot(scenes::Session& session, const WindowOptions& options) {
     Framebuffer target;
     if (!target.create(options.width, options.height, error)) return fail(error);
     target.bind();
-    PointerRouter pointer;
+    platform::PointerRouter pointer;
     platform::HouseAdView ad_view;
-    renderer.render(engine, Viewport::fit(options.width, options.height),
+    renderer.render(engine, platform::Viewport::fit(options.width, options.height),
                     frame_options(engine, pointer, renderer.ui(), ads, ad_view, shake));
     const auto pixels = target.read();
     if (!write_png(options.screenshot.string(), options.width, options.height, pixels, error)) return fail(error);
@@ -136,7 +136,7 @@ private:
         for (int n = pacer_.advance(elapsed); n > 0; --n) engine.step();
         int w = 0, h = 0;
         window_.drawable_size(w, h);
-        viewport_ = Viewport::fit(w, h);
+        viewport_ = platform::Viewport::fit(w, h);
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         platform::HouseAdView ad_view;
         FrameOptions f = frame_options(engine, pointer_, renderer_.ui(), ads_, ad_view, shake_);
@@ -250,9 +250,9 @@ private:
     platform::HouseAds* ads_;
     CameraShake& shake_;
     FramePacer pacer_;
-    PointerRouter pointer_;
+    platform::PointerRouter pointer_;
     Pointer primary_;
-    Viewport viewport_;
+    platform::Viewport viewport_;
     bool quit_ = false, paused_ = false, readout_on_ = false;
     std::string readout_;
     double frames_ = 0, time_ = 0, busy_ = 0;

@@ -4,10 +4,10 @@
 
 #include "battle/CameraRotateCanvas.hpp"
 #include "battle/Weapon.hpp"
-#include "platform/animation.hpp"
-#include "platform/look.hpp"
-#include "platform/navigation.hpp"
-#include "platform/ui_drift.hpp"
+#include "runtime/animation.hpp"
+#include "runtime/look.hpp"
+#include "runtime/navigation.hpp"
+#include "runtime/ui_drift.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {

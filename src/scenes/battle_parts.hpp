@@ -7,7 +7,7 @@
 
 #include "battle/Monster.hpp"
 #include "battle/Warrior.hpp"
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/unit_data.hpp"
 
 namespace scenes {

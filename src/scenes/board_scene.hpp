@@ -4,7 +4,7 @@
 // board controller with the level templates.
 #include <string>
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/game_data.hpp"
 #include "scenes/level_screen.hpp"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads_house.hpp"
+#include "devices/ads_house.hpp"
 #include "scenes/unit_data.hpp"
 
 namespace scenes {

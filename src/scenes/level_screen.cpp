@@ -1,6 +1,6 @@
 #include "scenes/level_screen.hpp"
 
-#include "platform/effects.hpp"
+#include "runtime/effects.hpp"
 #include "scenes/promo_panel.hpp"
 #include "scenes/settings_panel.hpp"
 #include "scenes/spin_scene.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The in-level screen: every panel, label and control the screen controller
 // (`UiManager`) is wired to, laid out on the 1080x1920 reference screen.
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/game_data.hpp"
 #include "ui/UiManager.hpp"
 

@@ -3,8 +3,8 @@
 // hidden: its `ServerData` has its first frame, and so goes on line, only when
 // the player opens it. Both are laid out on the 1080x1920 reference screen; the
 // panel covers its parent, so give it a full-screen parent.
-#include "platform/engine.hpp"
-#include "platform/ui.hpp"
+#include "runtime/engine.hpp"
+#include "runtime/ui.hpp"
 #include "scenes/game_data.hpp"
 
 namespace scenes {

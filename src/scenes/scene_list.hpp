@@ -2,7 +2,7 @@
 // The build's scene list: index 0 the splash scene, index 1 "levels".
 #include <vector>
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/game_data.hpp"
 
 namespace scenes {

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/prefs_sqlite.hpp"
+#include "devices/prefs_sqlite.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace scenes {

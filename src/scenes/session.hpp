@@ -7,16 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads.hpp"
-#include "platform/audio.hpp"
-#include "platform/engine.hpp"
-#include "platform/files.hpp"
-#include "platform/haptics.hpp"
-#include "platform/http.hpp"
-#include "platform/links.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/random.hpp"
+#include "devices/ads.hpp"
+#include "devices/audio.hpp"
+#include "runtime/engine.hpp"
+#include "devices/files.hpp"
+#include "devices/haptics.hpp"
+#include "devices/http.hpp"
+#include "devices/links.hpp"
+#include "devices/log.hpp"
+#include "devices/prefs.hpp"
+#include "devices/random.hpp"
 #include "scenes/game_data.hpp"
 
 namespace scenes {

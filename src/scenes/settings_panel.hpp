@@ -1,6 +1,6 @@
 #pragma once
 // The settings panel's controls: the sound and vibration toggles and close.
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "audio/SettingUi.hpp"
 
 namespace scenes {

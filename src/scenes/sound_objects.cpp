@@ -2,7 +2,7 @@
 
 #include "audio/BgSoundScript.hpp"
 #include "audio/SoundManager.hpp"
-#include "platform/audio_player.hpp"
+#include "runtime/audio_player.hpp"
 
 namespace scenes {
 

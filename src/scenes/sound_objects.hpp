@@ -2,7 +2,7 @@
 // The sound objects of the scenes: the effect table of `SoundManager` (in both
 // scenes; the level scene's copy destroys itself once the splash's lives) and
 // the background music with its keeper (splash only, loaded once per run).
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 
 namespace scenes {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The reward spin's objects on the win panel: the multiplier scale, the sliding
 // arrow with its label, Claim, No Thanks, the coin burst and the no-video message.
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "ui/SpinPrize.hpp"
 
 namespace scenes {

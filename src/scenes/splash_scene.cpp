@@ -1,6 +1,6 @@
 #include "scenes/splash_scene.hpp"
 
-#include "platform/audio_player.hpp"
+#include "runtime/audio_player.hpp"
 #include "profile/GameManager.hpp"
 #include "scenes/sound_objects.hpp"
 #include "scenes/ui_builder.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/game_data.hpp"
 
 namespace scenes {

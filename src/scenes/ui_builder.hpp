@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine.hpp"
-#include "platform/ui.hpp"
+#include "runtime/engine.hpp"
+#include "runtime/ui.hpp"
 
 namespace scenes {
 

@@ -2,7 +2,7 @@
 // The unlock content of the level screen: the melee and archer card lists of
 // the card panel, and the displays of the two new-unit panels with their
 // close controls.
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/game_data.hpp"
 #include "scenes/level_screen.hpp"
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.hpp"
-#include "platform/files.hpp"
-#include "platform/http.hpp"
-#include "platform/links.hpp"
-#include "platform/log.hpp"
-#include "platform/pictures.hpp"
+#include "runtime/engine.hpp"
+#include "devices/files.hpp"
+#include "devices/http.hpp"
+#include "devices/links.hpp"
+#include "devices/log.hpp"
+#include "devices/pictures.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene.hpp"
-#include "platform/ui.hpp"
+#include "runtime/scene.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

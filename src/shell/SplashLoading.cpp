@@ -1,11 +1,11 @@
 #include "shell/SplashLoading.hpp"
 
-#include "platform/ads.hpp"
-#include "platform/audio_player.hpp"
-#include "platform/engine.hpp"
-#include "platform/haptics.hpp"
-#include "platform/links.hpp"
-#include "platform/ui.hpp"
+#include "devices/ads.hpp"
+#include "runtime/audio_player.hpp"
+#include "runtime/engine.hpp"
+#include "devices/haptics.hpp"
+#include "devices/links.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // stages, loads "levels" and vibrates once; owns the two outbound link buttons.
 #include <string>
 
-#include "platform/routine.hpp"
-#include "platform/scene.hpp"
+#include "runtime/routine.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

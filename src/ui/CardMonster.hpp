@@ -4,7 +4,7 @@
 // highest level reached; it does not follow the counter afterwards.
 #include <vector>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // same unlocking as the melee list, with the ranged counter.
 #include <vector>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // the display of the level just reached; displays stay shown until the next load.
 #include <vector>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

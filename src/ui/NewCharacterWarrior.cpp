@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {

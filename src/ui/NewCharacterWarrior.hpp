@@ -2,7 +2,7 @@
 // The content of the new ranged unit panel: entry k stands for level k + 2.
 #include <vector>
 
-#include "platform/scene.hpp"
+#include "runtime/scene.hpp"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "audio/SoundManager.hpp"
-#include "platform/ads.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "devices/ads.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
 #include "ui/UiManager.hpp"
 #include "ui/rewarded_line.hpp"
 

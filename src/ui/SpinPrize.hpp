@@ -15,9 +15,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/routine.hpp"
-#include "platform/scene.hpp"
-#include "platform/ui.hpp"
+#include "runtime/routine.hpp"
+#include "runtime/scene.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

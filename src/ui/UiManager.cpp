@@ -1,8 +1,8 @@
 #include "ui/UiManager.hpp"
 
 #include "board/GameController.hpp"
-#include "platform/engine.hpp"
-#include "platform/haptics.hpp"
+#include "runtime/engine.hpp"
+#include "devices/haptics.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {

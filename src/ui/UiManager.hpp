@@ -7,11 +7,11 @@
 // (new-unit panels), UiManager_results.cpp (win and lose sequences).
 #include <string>
 
-#include "platform/effects.hpp"
-#include "platform/look.hpp"
-#include "platform/routine.hpp"
-#include "platform/scene.hpp"
-#include "platform/ui.hpp"
+#include "runtime/effects.hpp"
+#include "runtime/look.hpp"
+#include "runtime/routine.hpp"
+#include "runtime/scene.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include "battle/Enemies.hpp"
 #include "battle/Players.hpp"
 #include "board/GameController.hpp"
-#include "platform/ads.hpp"
-#include "platform/engine.hpp"
+#include "devices/ads.hpp"
+#include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "audio/SoundManager.hpp"
-#include "platform/ads.hpp"
-#include "platform/engine.hpp"
+#include "devices/ads.hpp"
+#include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 

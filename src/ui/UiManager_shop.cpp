@@ -6,9 +6,9 @@
 
 #include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
-#include "platform/ads.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "devices/ads.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 #include "ui/rewarded_line.hpp"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/scene.hpp"
-#include "platform/ui.hpp"
+#include "runtime/scene.hpp"
+#include "runtime/ui.hpp"
 
 namespace game {
 

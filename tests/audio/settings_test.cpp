@@ -2,7 +2,7 @@
 
 #include "audio/SettingUi.hpp"
 #include "board/GameController.hpp"
-#include "platform/prefs.hpp"
+#include "devices/prefs.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {

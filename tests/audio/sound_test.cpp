@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "audio/SoundManager.hpp"
-#include "platform/audio.hpp"
-#include "platform/audio_player.hpp"
+#include "devices/audio.hpp"
+#include "runtime/audio_player.hpp"
 #include "scenes/sound_objects.hpp"
 #include "support/game_fixture.hpp"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "battle/CameraRotateCanvas.hpp"
-#include "platform/camera.hpp"
-#include "platform/engine.hpp"
-#include "platform/log.hpp"
+#include "runtime/camera.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
 
 using game::CameraRotateCanvas;
 using namespace platform;

@@ -4,8 +4,8 @@
 
 #include "battle/battle_fixture.hpp"
 #include "battle/coin_text.hpp"
-#include "platform/engine.hpp"
-#include "platform/ui.hpp"
+#include "runtime/engine.hpp"
+#include "runtime/ui.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "battle/battle_fixture.hpp"
-#include "platform/audio.hpp"
-#include "platform/engine.hpp"
+#include "devices/audio.hpp"
+#include "runtime/engine.hpp"
 #include "ui/UiManager.hpp"
 
 using game::Monster;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/battle_fixture.hpp"
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 

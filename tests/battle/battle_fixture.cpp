@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/battle_parts.hpp"
 #include "scenes/board_scene.hpp"
 

@@ -9,7 +9,7 @@
 #include "battle/Warrior.hpp"
 #include "battle/Weapon.hpp"
 #include "board/GameController.hpp"
-#include "platform/log.hpp"
+#include "devices/log.hpp"
 #include "scenes/unit_data.hpp"
 #include "support/session_fixture.hpp"
 

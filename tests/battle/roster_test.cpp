@@ -7,7 +7,7 @@
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "platform/log.hpp"
+#include "devices/log.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {

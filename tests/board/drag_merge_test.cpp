@@ -5,7 +5,7 @@
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "platform/prefs.hpp"
+#include "devices/prefs.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.hpp"
-#include "platform/prefs.hpp"
+#include "runtime/engine.hpp"
+#include "devices/prefs.hpp"
 #include "profile/GameManager.hpp"
 #include "support/session_fixture.hpp"
 

@@ -86,7 +86,7 @@ Shot GlFixture::render(const platform::Engine& engine, int width, int height, co
     std::string error;
     EXPECT_TRUE(target.create(width, height, error)) << error;
     target.bind();
-    gl_state->renderer.render(engine, render::Viewport::fit(width, height), options);
+    gl_state->renderer.render(engine, platform::Viewport::fit(width, height), options);
     Shot s;
     s.width = width;
     s.height = height;

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.hpp"
-#include "platform/audio.hpp"
-#include "platform/engine.hpp"
-#include "platform/haptics.hpp"
-#include "platform/links.hpp"
-#include "platform/log.hpp"
-#include "platform/prefs.hpp"
-#include "platform/random.hpp"
+#include "devices/ads.hpp"
+#include "devices/audio.hpp"
+#include "runtime/engine.hpp"
+#include "devices/haptics.hpp"
+#include "devices/links.hpp"
+#include "devices/log.hpp"
+#include "devices/prefs.hpp"
+#include "devices/random.hpp"
 #include "render/renderer.hpp"
 
 namespace render_test {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.hpp"
-#include "platform/camera.hpp"
-#include "platform/look.hpp"
+#include "runtime/camera.hpp"
+#include "runtime/look.hpp"
 
 using namespace platform;
 using render_test::GlFixture;

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.hpp"
-#include "platform/camera.hpp"
-#include "platform/effects.hpp"
-#include "platform/look.hpp"
+#include "runtime/camera.hpp"
+#include "runtime/effects.hpp"
+#include "runtime/look.hpp"
 #include "render/figure.hpp"
-#include "render/viewport.hpp"
+#include "runtime/viewport.hpp"
 
 using namespace platform;
 using render_test::GlFixture;
@@ -38,7 +38,7 @@ Object& look(Engine& e, const char* name, Look::Shape shape, Color c, glm::vec3 
 // Where a world point lands in a window of that size.
 glm::vec2 window_point(const Engine& e, glm::vec3 world, int w, int h) {
     const glm::vec3 ref = e.main_camera()->world_to_screen_point(world);
-    return render::Viewport::fit(w, h).to_window({ref.x, ref.y});
+    return platform::Viewport::fit(w, h).to_window({ref.x, ref.y});
 }
 
 class RenderScene : public GlFixture {};

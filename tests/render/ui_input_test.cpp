@@ -4,10 +4,10 @@
 
 #include "gl_fixture.hpp"
 #include "render/frame_pacer.hpp"
-#include "render/hit_test.hpp"
-#include "render/pointer_router.hpp"
-#include "render/ui_scene.hpp"
-#include "render/viewport.hpp"
+#include "runtime/hit_test.hpp"
+#include "runtime/pointer_router.hpp"
+#include "runtime/ui_scene.hpp"
+#include "runtime/viewport.hpp"
 
 using namespace platform;
 using render_test::TestWorld;
@@ -31,8 +31,8 @@ Button& button(Engine& e, Object* parent, const char* name, Rect r, int& clicks)
 }
 
 TEST(RenderHitTest, TopmostDrawingDecides) {
-    using render::HitBox;
-    const std::vector<HitBox> boxes = {
+    using platform::HitBox;
+    const std::vector<platform::HitBox> boxes = {
         {{0, 0, 1080, 1920}, -1},   // a backdrop
         {{100, 100, 200, 100}, 0},  // a button
         {{120, 120, 50, 50}, 0},    // its caption
@@ -44,7 +44,7 @@ TEST(RenderHitTest, TopmostDrawingDecides) {
         int control;
     } cases[] = {{{110, 110}, 0}, {{130, 130}, 0}, {{260, 150}, 1}, {{420, 160}, -1}, {{10, 10}, -1},
                  {{300, 99.5f}, -1}, {{299.9f, 100}, 1}, {{2000, 10}, -1}};
-    for (const Case& c : cases) EXPECT_EQ(render::hit_test(boxes, c.p), c.control) << c.p.x << "," << c.p.y;
+    for (const Case& c : cases) EXPECT_EQ(platform::hit_test(boxes, c.p), c.control) << c.p.x << "," << c.p.y;
 }
 
 TEST(RenderUiScene, GathersShownObjectsInHierarchyOrderWithNestedRects) {
@@ -61,10 +61,10 @@ TEST(RenderUiScene, GathersShownObjectsInHierarchyOrderWithNestedRects) {
         canvas.local_position = {1, 2, 3};
         box(e, &canvas, "bar", {-50, -5, 100, 10});
     });
-    render::UiScene ui;
+    platform::UiScene ui;
     ui.collect(*w.engine);
     std::vector<std::string> order;
-    for (const auto& d : ui.screen) order.push_back(d.kind == render::UiDraw::label ? "text" : d.image->object().name());
+    for (const auto& d : ui.screen) order.push_back(d.kind == platform::UiDraw::label ? "text" : d.image->object().name());
     EXPECT_EQ(order, (std::vector<std::string>{"root", "inner", "btn", "text", "later_root"}));
     EXPECT_FLOAT_EQ(ui.screen[1].rect.x, 15);  // 10 + 5
     EXPECT_FLOAT_EQ(ui.screen[1].rect.y, 25);
@@ -85,8 +85,8 @@ struct RenderPointer : ::testing::Test {
         button(e, nullptr, "btn", {100, 100, 200, 100}, clicks);
         button(e, nullptr, "btn2", {100, 400, 200, 100}, other);
     }};
-    render::UiScene ui;
-    render::PointerRouter router;
+    platform::UiScene ui;
+    platform::PointerRouter router;
     Input& input() { return w.engine->input(); }
     void SetUp() override { ui.collect(*w.engine); }
 };
@@ -149,7 +149,7 @@ TEST(RenderViewport, FitsTheWholeReferenceLayoutCentred) {
     } cases[] = {{540, 960, 0.5f, 0, 0}, {1080, 1920, 1, 0, 0}, {800, 800, 800.0f / 1920, 175, 0},
                  {1080, 3000, 1, 0, 540}, {1920, 1080, 0.5625f, 656, 0}};
     for (const Case& c : cases) {
-        const auto v = render::Viewport::fit(c.w, c.h);
+        const auto v = platform::Viewport::fit(c.w, c.h);
         EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(v.offset_x, c.ox) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(v.offset_y, c.oy) << c.w << "x" << c.h;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine.hpp"
-#include "platform/haptics.hpp"
-#include "platform/links.hpp"
-#include "platform/ui.hpp"
+#include "runtime/engine.hpp"
+#include "devices/haptics.hpp"
+#include "devices/links.hpp"
+#include "runtime/ui.hpp"
 #include "support/session_fixture.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/pictures.hpp"
+#include "devices/pictures.hpp"
 #include "profile/GameManager.hpp"
 #include "scenes/promo_panel.hpp"
 #include "scenes/session.hpp"

@@ -8,9 +8,9 @@
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "platform/haptics.hpp"
-#include "platform/prefs.hpp"
-#include "platform/ui.hpp"
+#include "devices/haptics.hpp"
+#include "devices/prefs.hpp"
+#include "runtime/ui.hpp"
 #include "scenes/board_scene.hpp"
 
 namespace testing_support {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 #include "scenes/session.hpp"
 #include "support/session_fixture.hpp"
 

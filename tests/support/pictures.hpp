@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.hpp"
+#include "devices/picture.hpp"
 
 namespace testsupport {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/engine.hpp"
+#include "runtime/engine.hpp"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui.hpp"
+#include "runtime/ui.hpp"
 #include "scenes/session.hpp"
 
 namespace testing_support {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "board/GameController.hpp"
-#include "platform/audio.hpp"
-#include "platform/haptics.hpp"
+#include "devices/audio.hpp"
+#include "devices/haptics.hpp"
 #include "profile/GameManager.hpp"
 #include "support/session_fixture.hpp"
 #include "ui/UiManager.hpp"

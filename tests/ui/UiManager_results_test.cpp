@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ads.hpp"
-#include "platform/audio.hpp"
-#include "platform/effects.hpp"
+#include "devices/ads.hpp"
+#include "devices/audio.hpp"
+#include "runtime/effects.hpp"
 #include "profile/GameManager.hpp"
 #include "support/session_fixture.hpp"
 #include "ui/UiManager.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/haptics.hpp"
+#include "devices/haptics.hpp"
 #include "profile/GameManager.hpp"
 #include "support/session_fixture.hpp"
 #include "ui/UiManager.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "board/GameController.hpp"
-#include "platform/ads.hpp"
-#include "platform/prefs.hpp"
+#include "devices/ads.hpp"
+#include "devices/prefs.hpp"
 #include "profile/GameManager.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/UiManager.hpp"

@@ -1,6 +1,6 @@
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "platform/ui.hpp"
+#include "runtime/ui.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/CardMonster.hpp"
 #include "ui/CardWarrior.hpp"

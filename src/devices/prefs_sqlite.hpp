@@ -1,0 +1,60 @@
+#pragma once
+// The preference store kept in one SQLite file in the profile directory.
+//
+// Every setter is its own committed transaction in WAL mode with
+// synchronous=NORMAL: once it returns, a killed game never loses it, and a kill
+// at any moment leaves a file that opens. A power cut may lose the last writes
+// (never the file). All values are mirrored in memory, so reads never touch the
+// disk and keep working when a write fails (disk full, I/O error): the failed
+// write is kept for this run only and one line is logged.
+//
+// A file that is not a valid store (garbage, truncated, another database, a
+// directory) is moved aside as "<file>.corrupt-<N>" (first free N, with its
+// -wal and -shm companions), never deleted, and an empty store is started.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "devices/log.hpp"
+#include "devices/prefs.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class SqlitePrefs final : public Prefs {
+public:
+    // Opens (or creates) the store in `file`. Returns null with `error` set, naming
+    // the file and the reason, only when no store can be had at all (for example
+    // the directory is not writable, or another running game holds the file).
+    static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log, std::string& error);
+    ~SqlitePrefs() override;
+    SqlitePrefs(const SqlitePrefs&) = delete;
+    SqlitePrefs& operator=(const SqlitePrefs&) = delete;
+
+    [[nodiscard]] int get_int(std::string_view key) const override;
+    [[nodiscard]] std::string get_string(std::string_view key) const override;
+    void set_int(std::string_view key, int value) override;
+    void set_string(std::string_view key, std::string_view value) override;
+    [[nodiscard]] bool has_key(std::string_view key) const override;
+    void delete_key(std::string_view key) override;
+    [[nodiscard]] std::map<std::string, PrefValue> all() const override;
+
+private:
+    SqlitePrefs(std::filesystem::path file, Log& log, sqlite3* db);
+    bool prepare(std::string& error);
+    bool load(std::string& error);
+    // Runs a bound write statement; logs the first failure of a run of failures.
+    void run_write(sqlite3_stmt* stmt, std::string_view key);
+
+    std::filesystem::path file_;
+    Log& log_;
+    sqlite3* db_;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    bool failing_ = false;  // the last write failed; the next failure logs nothing
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#include "devices/random.hpp"
+
+namespace platform {
+
+void Random::reseed(std::uint64_t seed) {
+    state_ = seed;
+    next();
+}
+
+// splitmix64: small, fast, and good enough for game draws.
+std::uint64_t Random::next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int Random::range(int n) {
+    if (n <= 0) return 0;
+    // Multiply-shift keeps the draw unbiased enough for n far below 2^32.
+    const std::uint64_t r = next() >> 32;
+    return static_cast<int>((r * static_cast<std::uint64_t>(n)) >> 32);
+}
+
+float Random::signed_unit() {
+    const std::uint64_t r = next() >> 40;  // 24 bits
+    return static_cast<float>(r) / static_cast<float>((1u << 24) - 1) * 2.0f - 1.0f;
+}
+
+}  // namespace platform

@@ -1,0 +1,340 @@
+#include "runtime/engine.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "devices/ads.hpp"
+#include "devices/http.hpp"
+#include "devices/log.hpp"
+
+namespace platform {
+
+Engine::Engine(Services services, std::vector<SceneDef> scenes, int fps)
+    : services_(services), scenes_(std::move(scenes)), fps_(fps > 0 ? fps : 60) {}
+
+Engine::~Engine() {
+    // Routines first: their frames may refer to objects.
+    for (Running& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    behaviours_.clear();
+    awake_queue_.clear();
+    colliders_.clear();
+    steppers_.clear();
+    tweens_.clear();
+    // Children before parents, newest first.
+    while (!objects_.empty()) objects_.pop_back();
+}
+
+std::int64_t Engine::frames_for(double seconds) const {
+    const double frames = std::ceil(seconds * fps_ - 1e-7);
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(frames));
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::step() {
+    ++frame_;
+    input_.sample();
+    if (services_.ads) services_.ads->poll(time());
+    if (services_.http) services_.http->poll();
+    update_behaviours();
+    resume_routines();
+    step_steppers(Stepper::Phase::animation);
+    step_tweens();
+    step_steppers(Stepper::Phase::motion);
+    apply_scene_load();
+    apply_destructions();
+    if (garbage_) collect_garbage();
+}
+
+void Engine::flush_awake() {
+    // awake() may create objects and components; they join the same pass.
+    for (std::size_t i = 0; i < awake_queue_.size(); ++i) {
+        Behaviour* b = awake_queue_[i];
+        if (b->object().dead_ || b->awoken_) continue;
+        b->awoken_ = true;
+        b->awake();
+    }
+    awake_queue_.clear();
+}
+
+void Engine::refresh_live() {
+    if (live_epoch_ == activity_epoch_) return;
+    live_epoch_ = activity_epoch_;
+    starts_pending_ = true;
+    live_behaviours_.clear();
+    for (Behaviour* b : behaviours_)
+        if (b && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
+    for (auto& list : live_steppers_) list.clear();
+    for (Stepper* st : steppers_)
+        if (st && !st->object().dead_ && st->object().active_in_hierarchy())
+            live_steppers_[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
+}
+
+bool Engine::still_live(const Component& c, std::uint64_t listed_epoch) const {
+    if (activity_epoch_ == listed_epoch) return true;
+    return !c.object().dead_ && c.object().active_in_hierarchy();
+}
+
+void Engine::update_behaviours() {
+    flush_awake();
+    refresh_live();
+    const std::uint64_t listed = live_epoch_;
+    // Behaviours created or shown during the pass are not listed: they wait for
+    // the next frame. Only refresh_live() changes the list, never during a pass.
+    const std::size_t n = live_behaviours_.size();
+    if (starts_pending_) {
+        bool pending = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Behaviour* b = live_behaviours_[i];
+            if (b->started_) continue;
+            if (!b->enabled || !b->awoken_ || !still_live(*b, listed)) {
+                pending = true;
+                continue;
+            }
+            b->started_ = true;
+            b->start();
+        }
+        starts_pending_ = pending;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = live_behaviours_[i];
+        if (!b->started_ || !b->enabled || !still_live(*b, listed)) continue;
+        b->update();
+    }
+    flush_awake();
+}
+
+void Engine::start_routine(Object& owner, Routine routine) {
+    Running run{routine.release(), owner.ref(), 0};
+    if (!run.handle) return;
+    if (advance(run)) routines_.push_back(run);
+}
+
+bool Engine::advance(Running& r) {
+    r.handle.promise().wait = {};
+    r.handle.resume();
+    if (r.handle.done()) {
+        r.handle.destroy();
+        r.handle = {};
+        return false;
+    }
+    const RoutineWait& w = r.handle.promise().wait;
+    r.resume_frame = frame_ + (w.kind == RoutineWait::Kind::seconds ? frames_for(w.seconds) : 1);
+    return true;
+}
+
+void Engine::resume_routines() {
+    const std::size_t n = routines_.size();
+    bool finished = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Running run = routines_[i];  // a copy: resuming may start routines and grow the list
+        Object* owner = run.owner.get();
+        if (!run.handle || !owner || owner->dead_) continue;
+        if (frame_ < run.resume_frame) continue;
+        const RoutineWait& w = run.handle.promise().wait;
+        if (w.kind == RoutineWait::Kind::until && w.until && !w.until()) continue;
+        if (!advance(run)) finished = true;
+        routines_[i] = run;
+    }
+    if (finished) std::erase_if(routines_, [](const Running& r) { return !r.handle; });
+}
+
+void Engine::step_steppers(Stepper::Phase phase) {
+    refresh_live();
+    const std::uint64_t listed = live_epoch_;
+    const float dt = delta_time();
+    auto& list = live_steppers_[phase == Stepper::Phase::animation ? 0 : 1];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Stepper* s = list[i];
+        if (still_live(*s, listed)) s->step(dt);
+    }
+}
+
+void Engine::tween_fill(Image& image, float target, double duration) {
+    tweens_.push_back({Ref<Image>(&image), image.fill_amount, target, time(), duration});
+}
+
+void Engine::step_tweens() {
+    if (tweens_.empty()) return;
+    const double now = time();
+    for (FillTween& t : tweens_) {
+        Image* img = t.image.get();
+        if (!img) continue;
+        const double k = t.duration <= 0 ? 1.0 : std::clamp((now - t.start) / t.duration, 0.0, 1.0);
+        img->fill_amount = t.from + (t.to - t.from) * static_cast<float>(k);
+        if (k >= 1.0) t.image = {};
+    }
+    std::erase_if(tweens_, [](const FillTween& t) { return !t.image; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+const std::string& Engine::active_scene_name() const {
+    static const std::string none;
+    return active_scene_ >= 0 ? scenes_[static_cast<std::size_t>(active_scene_)].name : none;
+}
+
+int Engine::scene_index(std::string_view name) const {
+    for (std::size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Engine::load_scene(std::string_view name) {
+    const int i = scene_index(name);
+    if (i < 0) {
+        log().info("scene not found: " + std::string(name));
+        return;
+    }
+    pending_load_ = i;
+}
+
+void Engine::load_scene(int index) {
+    if (index < 0 || index >= static_cast<int>(scenes_.size())) {
+        log().info("scene index out of range: " + std::to_string(index));
+        return;
+    }
+    pending_load_ = index;
+}
+
+void Engine::load_scene_now(int index) {
+    assert(index >= 0 && index < static_cast<int>(scenes_.size()) && "unknown scene index");
+    pending_load_ = index;
+    apply_scene_load();
+    apply_destructions();
+    if (garbage_) collect_garbage();
+}
+
+void Engine::apply_scene_load() {
+    if (pending_load_ < 0) return;
+    const int index = pending_load_;
+    pending_load_ = -1;
+    for (const auto& o : objects_) {
+        if (o->parent_ == nullptr && !o->survives_loads) destroy_now(o.get());
+    }
+    collect_garbage();
+    active_scene_ = index;
+    scenes_[static_cast<std::size_t>(index)].build(*this);
+    flush_awake();
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& Engine::create(std::string name, Object* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+    Object& o = *objects_.back();
+    if (parent) o.set_parent(parent);
+    return o;
+}
+
+Object& Engine::instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                            Object* parent) {
+    Object& root = tmpl(*this);
+    root.set_parent(parent);
+    root.set_position(position);
+    root.set_rotation(rotation);
+    flush_awake();
+    return root;
+}
+
+void Engine::destroy(Object& object, double delay) {
+    // A delayed destruction leaves the object in play until it is due.
+    if (delay <= 0) object.destroy_pending_ = true;
+    const std::int64_t due = delay > 0 ? frame_ + frames_for(delay) : frame_;
+    destroy_queue_.push_back({object.ref(), due});
+}
+
+void Engine::apply_destructions() {
+    if (destroy_queue_.empty()) return;
+    bool any = false;
+    for (PendingDestroy& d : destroy_queue_) {
+        Object* o = d.object.get();
+        if (!o) continue;
+        if (d.due_frame <= frame_) {
+            destroy_now(o);
+            d.object = {};
+            any = true;
+        }
+    }
+    std::erase_if(destroy_queue_, [](const PendingDestroy& d) { return !d.object; });
+    if (any) collect_garbage();
+}
+
+void Engine::destroy_now(Object* o) {
+    if (o->dead_) return;
+    o->dead_ = true;
+    o->destroy_pending_ = true;
+    for (Object* c : o->children_) destroy_now(c);
+    garbage_ = true;
+}
+
+void Engine::collect_garbage() {
+    garbage_ = false;
+    touch_activity();
+    auto dead = [](const Component* c) { return c == nullptr || c->object().dead_; };
+    std::erase_if(behaviours_, dead);
+    std::erase_if(awake_queue_, dead);
+    std::erase_if(colliders_, dead);
+    std::erase_if(steppers_, dead);
+    for (Running& r : routines_) {
+        Object* owner = r.owner.get();
+        if (r.handle && (!owner || owner->dead_)) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+    }
+    std::erase_if(routines_, [](const Running& r) { return !r.handle; });
+    // Detach the dead from living parents, then free them.
+    for (const auto& o : objects_) {
+        if (o->dead_ && o->parent_ && !o->parent_->dead_) std::erase(o->parent_->children_, o.get());
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->dead_; });
+}
+
+void Engine::register_component(Component* c) {
+    touch_activity();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        behaviours_.push_back(b);
+        awake_queue_.push_back(b);
+    }
+    if (auto* col = dynamic_cast<Collider*>(c)) colliders_.push_back(col);
+    if (auto* s = dynamic_cast<Stepper*>(c)) steppers_.push_back(s);
+}
+
+Object* Engine::find(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (!o->dead_ && o->name_ == name && o->active_in_hierarchy()) return o.get();
+    return nullptr;
+}
+
+Object* Engine::find_any(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (!o->dead_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+Camera* Engine::main_camera() const {
+    for (const auto& o : objects_) {
+        if (o->dead_ || !o->active_in_hierarchy()) continue;
+        if (auto* c = o->get<Camera>(); c && c->main) return c;
+    }
+    return nullptr;
+}
+
+std::optional<RayHit> Engine::raycast(const Ray& ray, std::uint32_t mask, float max_distance) const {
+    std::optional<RayHit> best;
+    for (Collider* c : colliders_) {
+        Object& o = c->object();
+        if (o.dead_ || !(mask & layer_mask(o.layer)) || !o.active_in_hierarchy()) continue;
+        auto t = c->intersect(ray);
+        if (!t || *t > max_distance) continue;
+        if (!best || *t < best->distance) best = RayHit{c, &o, ray.origin + ray.direction * *t, *t};
+    }
+    return best;
+}
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+#pragma once
+// The runtime that the game's behaviours run in: the objects of the loaded
+// scenes, the frame loop, timed routines, scene loading, look-ups, ray casts and
+// tweens.
+//
+// One frame (step()), in this order:
+//   1. input is sampled; the ad service delivers due callbacks; HTTP transfers advance
+//   2. start() of every behaviour active for the first time, then update() of
+//      every active behaviour, in creation order (behaviours created during the
+//      pass wait for the next frame)
+//   3. timed routines whose wait has ended resume, in the order they started
+//   4. animation steppers advance and fire their events
+//   5. tweens, then motion steppers (navigation agents, timed turns) advance
+//   6. a requested scene load happens; then destructions that are due take effect
+// Game time is frame / fps, never summed step by step.
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/input.hpp"
+#include "runtime/physics.hpp"
+#include "runtime/scene.hpp"
+#include "devices/services.hpp"
+#include "runtime/ui.hpp"
+
+namespace platform {
+
+struct SceneDef {
+    std::string name;
+    std::function<void(Engine&)> build;
+};
+
+// A builder of an object tree that can be instantiated many times; returns the root.
+using Template = std::function<Object&(Engine&)>;
+
+// State that the components of one platform subsystem share within an engine
+// (the crowd that keeps navigation agents apart). See Engine::shared().
+class EngineShared {
+public:
+    virtual ~EngineShared() = default;
+};
+
+class Engine {
+public:
+    Engine(Services services, std::vector<SceneDef> scenes, int fps = 60);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- frame loop
+    void step();
+    [[nodiscard]] std::int64_t frame() const { return frame_; }
+    [[nodiscard]] double time() const { return static_cast<double>(frame_) / fps_; }
+    [[nodiscard]] int fps() const { return fps_; }
+    [[nodiscard]] float delta_time() const { return 1.0f / static_cast<float>(fps_); }
+    // Frames a wait of `seconds` lasts (at least one).
+    [[nodiscard]] std::int64_t frames_for(double seconds) const;
+
+    // ---- scenes
+    // Builds a scene at once (used to boot the first scene before frame 1).
+    void load_scene_now(int index);
+    // Requests a load at the end of the current frame.
+    void load_scene(std::string_view name);
+    void load_scene(int index);
+    [[nodiscard]] int active_scene_index() const { return active_scene_; }
+    [[nodiscard]] const std::string& active_scene_name() const;
+    [[nodiscard]] int scene_index(std::string_view name) const;  // -1 when unknown
+    [[nodiscard]] bool load_pending() const { return pending_load_ >= 0; }
+
+    // ---- objects
+    Object& create(std::string name, Object* parent = nullptr);
+    Object& instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                        Object* parent = nullptr);
+    // Destroys the object and its children at the end of the frame in which
+    // `delay` game seconds have passed.
+    void destroy(Object& object, double delay = 0.0);
+    [[nodiscard]] const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+    // First object with that name that is active in the hierarchy.
+    [[nodiscard]] Object* find(std::string_view name) const;
+    // Same, shown or hidden.
+    [[nodiscard]] Object* find_any(std::string_view name) const;
+    template <class T>
+    [[nodiscard]] T* find_component(bool include_inactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy())) continue;
+            if (auto* t = o->get<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> find_components(bool include_inactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_) {
+            if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy())) continue;
+            for (const auto& c : o->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    [[nodiscard]] Camera* main_camera() const;
+
+    // ---- physics
+    [[nodiscard]] std::optional<RayHit> raycast(const Ray& ray, std::uint32_t mask,
+                                                float max_distance = std::numeric_limits<float>::max()) const;
+
+    // ---- tweens
+    // Fills the image from its current fill to `target` over `duration` s, linearly.
+    void tween_fill(Image& image, float target, double duration);
+
+    // ---- shared subsystem state
+    // The engine's one T (derived from EngineShared), made on first use; it
+    // lives as long as the engine, across scene loads.
+    template <class T>
+    [[nodiscard]] T& shared() {
+        for (const auto& s : shared_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        shared_.push_back(std::make_unique<T>());
+        return static_cast<T&>(*shared_.back());
+    }
+
+    // ---- services
+    [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] const Services& services() const { return services_; }
+    [[nodiscard]] Prefs& prefs() const { return *services_.prefs; }
+    [[nodiscard]] Log& log() const { return *services_.log; }
+    [[nodiscard]] Random& random() const { return *services_.random; }
+    [[nodiscard]] Haptics& haptics() const { return *services_.haptics; }
+    [[nodiscard]] AudioDevice& audio() const { return *services_.audio; }
+    [[nodiscard]] Links& links() const { return *services_.links; }
+    [[nodiscard]] Ads& ads() const { return *services_.ads; }
+
+    // ---- used by Object, Behaviour
+    void register_component(Component* c);
+    // Something that decides which behaviours and steppers run has changed (an
+    // active flag, a parent, a new or removed component).
+    void touch_activity() { ++activity_epoch_; }
+    void start_routine(Object& owner, Routine routine);
+    [[nodiscard]] std::size_t routine_count() const { return routines_.size(); }
+
+private:
+    struct Running {
+        Routine::Handle handle;
+        ObjectRef owner;
+        std::int64_t resume_frame = 0;
+    };
+    struct PendingDestroy {
+        ObjectRef object;
+        std::int64_t due_frame;
+    };
+    struct FillTween {
+        Ref<Image> image;
+        float from, to;
+        double start, duration;
+    };
+
+    void flush_awake();
+    // Rebuilds the lists of what runs (behaviours and steppers on objects active
+    // in the hierarchy) when something changed since they were built, so a frame
+    // walks only the shown part of the scene, not every hidden unit.
+    void refresh_live();
+    // Whether a listed component is still live; only walks the hierarchy when
+    // something changed during the pass.
+    [[nodiscard]] bool still_live(const Component& c, std::uint64_t listed_epoch) const;
+    void update_behaviours();
+    void resume_routines();
+    // Runs a routine until its next wait; false once it has finished.
+    bool advance(Running& r);
+    void step_tweens();
+    void step_steppers(Stepper::Phase phase);
+    void apply_scene_load();
+    void apply_destructions();
+    void destroy_now(Object* o);
+    void collect_garbage();
+
+    Services services_;
+    std::vector<SceneDef> scenes_;
+    int fps_;
+    std::int64_t frame_ = 0;
+    int active_scene_ = -1;
+    int pending_load_ = -1;
+    Input input_;
+
+    std::vector<std::unique_ptr<EngineShared>> shared_;  // before objects_: outlives them
+    std::vector<std::unique_ptr<Object>> objects_;  // creation order
+    std::vector<Behaviour*> behaviours_;            // creation order; null once destroyed
+    std::vector<Behaviour*> awake_queue_;
+    std::vector<Collider*> colliders_;
+    std::vector<Stepper*> steppers_;
+    std::vector<Behaviour*> live_behaviours_;  // subset of behaviours_, same order
+    std::vector<Stepper*> live_steppers_[2];   // by phase, creation order
+    std::uint64_t activity_epoch_ = 1;
+    std::uint64_t live_epoch_ = 0;
+    // Whether live_behaviours_ may hold one that has not started yet, so the
+    // start pass runs at all (a battle frame lists dozens, all started). Set
+    // by every rebuild of the list; cleared by a start pass that left none
+    // waiting (a disabled or hidden one keeps it set, and is tried each frame).
+    bool starts_pending_ = true;
+    std::vector<Running> routines_;
+    std::vector<PendingDestroy> destroy_queue_;
+    std::vector<FillTween> tweens_;
+    bool garbage_ = false;
+};
+
+}  // namespace platform

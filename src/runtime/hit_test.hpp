@@ -1,0 +1,23 @@
+#pragma once
+// Which control a press lands on. The renderer records, in drawing order, the
+// rectangle of every UI drawing and of every control it drew; a press belongs
+// to the control of the topmost drawing under it (a caption belongs to its
+// button), so something drawn over a button hides it from clicks as well as
+// from sight. Kept free of GL and SDL so it is tested on its own.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "runtime/ui.hpp"
+
+namespace platform {
+
+struct HitBox {
+    Rect rect;  // reference pixels
+    int control = -1;     // the control this drawing belongs to, or -1
+};
+
+// The control under `p`, or -1 when the topmost drawing there belongs to none
+// (or nothing is drawn there).
+[[nodiscard]] int hit_test(const std::vector<HitBox>& boxes_in_draw_order, glm::vec2 p);
+
+}  // namespace platform

@@ -1,0 +1,240 @@
+#include "runtime/navigation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "runtime/engine.hpp"
+#include "runtime/turn.hpp"
+
+namespace platform {
+
+// The agents of one engine and, once a frame, a snapshot of where the
+// switched-on ones would stand after this frame's walk, bucketed in a uniform
+// grid whose cells are at least as wide as the largest pair of radii, so every
+// overlap of an agent lies in the 3x3 cells around it. Pushes are worked out
+// on those planned positions, so two agents walking into each other end the
+// frame apart instead of a frame's walk inside each other. Within a cell the
+// agents are sorted by position, which makes every sum of pushes, to the last
+// bit, independent of the order in which agents joined.
+class NavCrowd : public EngineShared {
+public:
+    void join(NavAgent& agent) { members_.emplace_back(&agent); }
+
+    // Builds the frame's snapshot the first time an agent steps in that frame.
+    void prepare(std::int64_t frame, float dt) {
+        if (frame == frame_) return;
+        frame_ = frame;
+        rebuild(dt);
+    }
+
+    // The agent's move this frame: its walk plus the push that keeps it clear
+    // of its group. Agents not in the snapshot only walk.
+    [[nodiscard]] glm::vec2 move(const NavAgent& agent, float dt) const;
+
+private:
+    void rebuild(float dt);
+    [[nodiscard]] int cell_x(float x) const {
+        return std::clamp(static_cast<int>((x - origin_.x) / cell_), 0, nx_ - 1);
+    }
+    [[nodiscard]] int cell_z(float z) const {
+        return std::clamp(static_cast<int>((z - origin_.y) / cell_), 0, nz_ - 1);
+    }
+
+    std::vector<Ref<NavAgent>> members_;  // in the order they joined
+    std::int64_t frame_ = -1;
+    // Snapshot, in member order: planned positions and walks.
+    std::vector<glm::vec2> pos_;
+    std::vector<glm::vec2> walk_;
+    std::vector<char> fixed_;  // switched off but blocking: pushes, is never pushed
+    std::vector<float> radius_;
+    std::vector<int> group_;
+    // Grid: agents of cell c are items_[start_[c] .. start_[c + 1]).
+    glm::vec2 origin_{0.0f};
+    float cell_ = 1.0f;
+    int nx_ = 1, nz_ = 1;
+    std::vector<std::int32_t> start_;
+    std::vector<std::int32_t> items_;
+    std::vector<std::int32_t> cell_of_;  // per agent, while building
+    std::vector<std::int32_t> cursor_;   // per cell, while building
+};
+
+void NavCrowd::rebuild(float dt) {
+    pos_.clear();
+    walk_.clear();
+    fixed_.clear();
+    radius_.clear();
+    group_.clear();
+    std::size_t kept = 0;
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+        NavAgent* a = members_[m].get();
+        if (!a) continue;  // its object is gone
+        members_[kept++] = members_[m];
+        if (!(a->enabled_ || a->blocks_when_off) || a->group < 0 || !a->object().active_in_hierarchy()) continue;
+        const glm::vec3 p = a->object().position();
+        if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
+        a->crowd_frame_ = frame_;
+        a->crowd_index_ = static_cast<std::int32_t>(pos_.size());
+        const glm::vec2 walk = a->planned_walk(p, dt);
+        pos_.push_back(glm::vec2(p.x, p.z) + walk);
+        walk_.push_back(walk);
+        fixed_.push_back(a->enabled_ ? 0 : 1);
+        radius_.push_back(std::max(0.0f, a->radius));
+        group_.push_back(a->group);
+    }
+    members_.resize(kept);
+    const std::size_t n = pos_.size();
+    if (n == 0) return;
+
+    glm::vec2 lo = pos_[0], hi = pos_[0];
+    float max_radius = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        lo = glm::min(lo, pos_[i]);
+        hi = glm::max(hi, pos_[i]);
+        max_radius = std::max(max_radius, radius_[i]);
+    }
+    origin_ = lo;
+    cell_ = std::max(2.0f * max_radius, 1e-3f);
+    // Far-flung agents would make a huge, nearly empty grid: widen the cells
+    // until the grid has at most a few cells per agent.
+    const double max_cells = 4.0 * static_cast<double>(n) + 64.0;
+    for (;;) {
+        const double fx = std::floor((hi.x - lo.x) / cell_) + 1.0;
+        const double fz = std::floor((hi.y - lo.y) / cell_) + 1.0;
+        if (fx * fz <= max_cells) {
+            nx_ = static_cast<int>(fx);
+            nz_ = static_cast<int>(fz);
+            break;
+        }
+        cell_ *= 2.0f;
+    }
+
+    const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
+    start_.assign(cells + 1, 0);
+    cell_of_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int c = cell_z(pos_[i].y) * nx_ + cell_x(pos_[i].x);
+        cell_of_[i] = c;
+        ++start_[static_cast<std::size_t>(c) + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    items_.resize(n);
+    cursor_.assign(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& slot = cursor_[static_cast<std::size_t>(cell_of_[i])];
+        items_[static_cast<std::size_t>(slot++)] = static_cast<std::int32_t>(i);
+    }
+    auto before = [this](std::int32_t a, std::int32_t b) {
+        const glm::vec2 pa = pos_[static_cast<std::size_t>(a)], pb = pos_[static_cast<std::size_t>(b)];
+        if (pa.x != pb.x) return pa.x < pb.x;
+        if (pa.y != pb.y) return pa.y < pb.y;
+        return a < b;  // the very same spot: the order they joined in
+    };
+    for (std::size_t c = 0; c < cells; ++c) {
+        // Cells hold a handful of agents: an insertion sort is the cheapest.
+        for (std::int32_t k = start_[c] + 1; k < start_[c + 1]; ++k) {
+            const std::int32_t v = items_[static_cast<std::size_t>(k)];
+            std::int32_t m = k;
+            for (; m > start_[c] && before(v, items_[static_cast<std::size_t>(m - 1)]); --m)
+                items_[static_cast<std::size_t>(m)] = items_[static_cast<std::size_t>(m - 1)];
+            items_[static_cast<std::size_t>(m)] = v;
+        }
+    }
+}
+
+glm::vec2 NavCrowd::move(const NavAgent& agent, float dt) const {
+    if (agent.crowd_frame_ != frame_ || agent.crowd_index_ < 0) {
+        const glm::vec3 p = agent.object().position();
+        return agent.planned_walk(p, dt);
+    }
+    const auto i = static_cast<std::size_t>(agent.crowd_index_);
+    const glm::vec2 p = pos_[i];
+    const float r = radius_[i];
+    const int g = group_[i];
+    const int cx = cell_x(p.x), cz = cell_z(p.y);
+    glm::vec2 sum(0.0f);
+    for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
+        for (int x = std::max(0, cx - 1); x <= std::min(nx_ - 1, cx + 1); ++x) {
+            const auto c = static_cast<std::size_t>(z * nx_ + x);
+            for (std::int32_t k = start_[c]; k < start_[c + 1]; ++k) {
+                const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
+                if (j == i || group_[j] != g) continue;
+                const glm::vec2 d = p - pos_[j];
+                const float reach = r + radius_[j];
+                const float d2 = glm::dot(d, d);
+                if (d2 >= reach * reach) continue;
+                const float dist = std::sqrt(d2);
+                const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
+                // Two walkers share the overlap; a blocker leaves all of it to the walker.
+                sum += dir * ((fixed_[j] ? 1.0f : 0.5f) * (reach - dist));
+            }
+        }
+    }
+    const float len = glm::length(sum);
+    if (len > r && len > 0.0f) sum *= r / len;
+    return walk_[i] + sum;
+}
+
+// ---------------------------------------------------------------- agent
+
+void NavAgent::join_crowd() {
+    if (crowd_) return;
+    crowd_ = &engine().shared<NavCrowd>();
+    crowd_->join(*this);
+}
+
+void NavAgent::set_enabled(bool on) {
+    if (on) join_crowd();
+    if (on == enabled_) return;
+    enabled_ = on;
+    has_path_ = false;
+    velocity_ = glm::vec3(0.0f);
+}
+
+bool NavAgent::set_destination(const glm::vec3& point) {
+    if (!enabled_) return false;
+    destination_ = point;
+    has_path_ = true;
+    return true;
+}
+
+void NavAgent::reset_path() { has_path_ = false; }
+
+float NavAgent::remaining_distance() const {
+    if (!has_path()) return std::numeric_limits<float>::infinity();
+    const glm::vec3 p = object().position();
+    return glm::length(glm::vec2(destination_.x - p.x, destination_.z - p.z));
+}
+
+glm::vec2 NavAgent::planned_walk(const glm::vec3& from, float dt) const {
+    if (!enabled_ || !has_path_ || is_stopped) return glm::vec2(0.0f);
+    const glm::vec2 to(destination_.x - from.x, destination_.z - from.z);
+    const float d = glm::length(to);
+    if (d <= stopping_distance || d <= 0.0f) return glm::vec2(0.0f);
+    return to * (std::min(std::max(0.0f, speed) * dt, d) / d);
+}
+
+void NavAgent::step(float dt) {
+    join_crowd();
+    velocity_ = glm::vec3(0.0f);
+    if (!enabled_) return;
+    crowd_->prepare(engine().frame(), dt);
+
+    Object& o = object();
+    const glm::vec3 p = o.position();
+    const glm::vec2 walk = planned_walk(p, dt);
+    const glm::vec2 move = crowd_->move(*this, dt);
+    if (move.x == 0.0f && move.y == 0.0f) return;
+    o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y), parent_inverse_);
+    if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
+
+    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f) {
+        const float want = heading_toward(glm::vec3(0.0f), glm::vec3(walk.x, 0.0f, walk.y));
+        const float turn = shortest_turn(heading_degrees(o), want);
+        const float most = angular_speed * dt;
+        if (std::abs(turn) > 1e-3f) turn_about_vertical(o, std::clamp(turn, -most, most));
+    }
+}
+
+}  // namespace platform

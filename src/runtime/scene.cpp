@@ -1,0 +1,189 @@
+#include "runtime/scene.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "runtime/engine.hpp"
+
+namespace platform {
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Behaviour::start_routine(Routine routine) { engine().start_routine(object(), std::move(routine)); }
+
+Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Object::~Object() {
+    // Components go in reverse order of their creation.
+    while (!components_.empty()) components_.pop_back();
+}
+
+Object* Object::find_child(std::string_view name) const {
+    for (Object* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+Object* Object::find_descendant(std::string_view name) const {
+    for (Object* c : children_) {
+        if (c->name_ == name) return c;
+        if (Object* d = c->find_descendant(name)) return d;
+    }
+    return nullptr;
+}
+
+Object* Object::root() {
+    Object* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+void Object::set_active(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    engine_.touch_activity();
+}
+
+void Object::set_parent(Object* parent) {
+    if (parent_ == parent) return;
+    engine_.touch_activity();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+}
+
+bool Object::active_in_hierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+glm::mat4 Object::world_matrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation) *
+                      glm::scale(glm::mat4(1.0f), local_scale);
+    return parent_ ? parent_->world_matrix() * local : local;
+}
+
+glm::vec3 Object::position() const {
+    // Scale, rotate, translate up the chain: the same point world_matrix() gives,
+    // without building a matrix per ancestor (this runs for every unit every frame).
+    glm::vec3 p = local_position;
+    for (const Object* a = parent_; a; a = a->parent_) p = a->local_position + a->local_rotation * (a->local_scale * p);
+    return p;
+}
+
+void Object::set_position(const glm::vec3& world) {
+    if (!parent_) {
+        local_position = world;
+        return;
+    }
+    local_position = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f));
+}
+
+void Object::set_position(const glm::vec3& world, ParentInverseCache& cache) {
+    if (!parent_) {
+        local_position = world;
+        return;
+    }
+    local_position = glm::vec3(cache.get(*parent_) * glm::vec4(world, 1.0f));
+}
+
+namespace {
+
+bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
+}  // namespace
+
+bool ParentInverseCache::same(const Object* o) const {
+    int i = 0;
+    for (; o; o = o->parent(), ++i) {
+        if (i >= count_) return false;
+        const Level& l = levels_[i];
+        if (!same_bits(&l.position, &o->local_position, sizeof l.position) ||
+            !same_bits(&l.rotation, &o->local_rotation, sizeof l.rotation) ||
+            !same_bits(&l.scale, &o->local_scale, sizeof l.scale))
+            return false;
+    }
+    return i == count_;
+}
+
+const glm::mat4& ParentInverseCache::get(const Object& parent) {
+    if (same(&parent)) return inverse_;
+    inverse_ = glm::inverse(parent.world_matrix());
+    count_ = 0;
+    for (const Object* o = &parent; o; o = o->parent()) {
+        if (count_ == kDepth) {
+            count_ = -1;
+            break;
+        }
+        levels_[count_++] = {o->local_position, o->local_rotation, o->local_scale};
+    }
+    return inverse_;
+}
+
+glm::quat Object::rotation() const {
+    glm::quat q = local_rotation;
+    for (const Object* a = parent_; a; a = a->parent_) q = a->local_rotation * q;
+    return q;
+}
+
+void Object::set_rotation(const glm::quat& world) {
+    local_rotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+}
+
+glm::vec3 Object::euler_angles() const { return euler_from_quat(rotation()); }
+void Object::set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+glm::vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation); }
+void Object::set_local_euler_angles(const glm::vec3& degrees) { local_rotation = quat_from_euler(degrees); }
+
+glm::vec3 Object::forward() const { return rotation() * glm::vec3(0, 0, -1); }
+
+void Object::look_at(const glm::vec3& target) {
+    const glm::vec3 d = target - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    glm::vec3 dir = glm::normalize(d);
+    glm::vec3 up(0, 1, 0);
+    if (std::abs(glm::dot(dir, up)) > 0.9999f) up = glm::vec3(0, 0, 1);
+    set_rotation(glm::quatLookAt(dir, up));
+}
+
+void Object::attach(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    engine_.register_component(raw);
+}
+
+glm::quat quat_from_euler(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    // Applied to a vector: z first, then x, then y.
+    return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 euler_from_quat(const glm::quat& q) {
+    // R = Ry * Rx * Rz; glm matrices are column-major: m[col][row].
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float m12 = m[2][1], m02 = m[2][0], m22 = m[2][2], m10 = m[0][1], m11 = m[1][1];
+    const float sx = std::clamp(-m12, -1.0f, 1.0f);
+    float x = std::asin(sx), y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(m02, m22);
+        z = std::atan2(m10, m11);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    auto wrap = [](float deg) {
+        deg = std::fmod(deg, 360.0f);
+        if (deg < 0) deg += 360.0f;
+        return deg >= 359.9995f ? 0.0f : deg;
+    };
+    return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include "runtime/ui_scene.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace platform {
+
+namespace {
+
+struct Walker {
+    UiScene& out;
+
+    void screen(const Object& o, glm::vec2 origin, int control) {
+        if (!o.active_self() || o.destroy_pending()) return;
+        if (const auto* canvas = o.get<WorldCanvas>()) {
+            world_canvas(o, *canvas);
+            return;
+        }
+        const auto* ui = o.get<UiRect>();
+        Rect r{origin.x, origin.y, 0, 0};
+        if (ui) r = {origin.x + ui->rect.x, origin.y + ui->rect.y, ui->rect.w, ui->rect.h};
+        if (const auto* b = o.get<Button>(); b && ui) {
+            control = static_cast<int>(out.controls.size());
+            out.controls.emplace_back(const_cast<Button*>(b));
+            out.control_rects.push_back(r);
+            out.hits.push_back({r, control});
+        }
+        if (ui) {
+            const std::size_t before = out.screen.size();
+            drawings(o, r, control, out.screen);
+            for (std::size_t i = before; i < out.screen.size(); ++i) {
+                const UiDraw& d = out.screen[i];
+                // Labels outside controls let presses through; shapes and pictures cover.
+                if (d.kind != UiDraw::label || d.control >= 0) out.hits.push_back({d.rect, d.control});
+            }
+        }
+        for (const Object* c : o.children()) screen(*c, {r.x, r.y}, control);
+    }
+
+    void world_canvas(const Object& o, const WorldCanvas& canvas) {
+        CanvasDraw cd;
+        cd.pixels_per_unit = canvas.pixels_per_unit > 0 ? canvas.pixels_per_unit : 100.0f;
+        const float k = 1.0f / cd.pixels_per_unit;
+        cd.to_world = glm::scale(o.world_matrix(), glm::vec3(k, -k, k));
+        cd.position = o.position();
+        world(o, {0, 0}, cd.items);
+        if (!cd.items.empty()) out.canvases.push_back(std::move(cd));
+    }
+
+    void world(const Object& o, glm::vec2 origin, std::vector<UiDraw>& items) {
+        if (!o.active_self() || o.destroy_pending()) return;
+        const auto* ui = o.get<UiRect>();
+        Rect r{origin.x, origin.y, 0, 0};
+        if (ui) {
+            r = {origin.x + ui->rect.x, origin.y + ui->rect.y, ui->rect.w, ui->rect.h};
+            drawings(o, r, -1, items);
+        }
+        for (const Object* c : o.children()) world(*c, {r.x, r.y}, items);
+    }
+
+    static void drawings(const Object& o, const Rect& r, int control, std::vector<UiDraw>& items) {
+        const auto* image = o.get<Image>();
+        const auto* picture = o.get<PictureView>();
+        if (picture && picture->picture && picture->picture->width > 0) {
+            UiDraw d{UiDraw::photo, r};
+            d.picture = picture;
+            d.image = image;
+            d.control = control;
+            items.push_back(d);
+        } else if (image && image->enabled && image->color.a > 0.0f && image->fill_amount > 0.0f) {
+            UiDraw d{UiDraw::shape, r};
+            d.image = image;
+            d.control = control;
+            items.push_back(d);
+        }
+        if (const auto* text = o.get<Text>(); text && !text->text.empty() && text->color.a > 0.0f) {
+            UiDraw d{UiDraw::label, r};
+            d.text = text;
+            d.control = control;
+            items.push_back(d);
+        }
+    }
+};
+
+}  // namespace
+
+void UiScene::collect(const Engine& engine) {
+    screen.clear();
+    canvases.clear();
+    controls.clear();
+    control_rects.clear();
+    hits.clear();
+    Walker w{*this};
+    for (const auto& o : engine.objects())
+        if (!o->parent()) w.screen(*o, {0, 0}, -1);
+}
+
+}  // namespace platform

@@ -1,0 +1,377 @@
+#include "devices/prefs_sqlite.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A fresh directory per test; the store lives in it as prefs.sqlite3.
+struct PrefsDir : ::testing::Test {
+    fs::path dir;
+    fs::path file;
+    Log log;
+
+    void SetUp() override {
+        std::string tmpl = (fs::path(::testing::TempDir()) / "prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        file = dir / "prefs.sqlite3";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+            if (entry.is_directory(ec)) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    std::unique_ptr<SqlitePrefs> open_store() {
+        std::string error;
+        auto prefs = SqlitePrefs::open(file, log, error);
+        EXPECT_TRUE(prefs) << error;
+        return prefs;
+    }
+};
+
+// Runs `body` in a child process and returns its exit status (0 = every check held).
+int in_child(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+using PlatformPrefsSqlite = PrefsDir;
+
+TEST_F(PlatformPrefsSqlite, ValuesRoundTripAndSurviveReopening) {
+    const std::string hostile_key = "x'); DROP TABLE prefs; --";
+    {
+        auto p = open_store();
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->all().empty());
+        p->set_int("coin", 5000);
+        p->set_int("low", INT_MIN);
+        p->set_int("high", INT_MAX);
+        p->set_string("name_server", "Tower \"Rush\" ü");
+        p->set_string("digits", "42");  // a string that looks like a number stays a string
+        p->set_string("empty", "");
+        p->set_string(hostile_key, "v");
+        p->set_int("level_general", 1);
+        p->set_int("level_general", 2);  // overwrite
+        p->set_int("kind", 7);
+        p->set_string("kind", "now text");  // a key holds one kind at a time
+        p->set_int("gone", 3);
+        p->delete_key("gone");
+        p->delete_key("never_there");
+        EXPECT_TRUE(log.history().empty());
+    }
+    auto p = open_store();
+    ASSERT_TRUE(p);
+    const std::map<std::string, PrefValue> expected{
+        {"coin", 5000},          {"digits", std::string("42")},
+        {"empty", std::string()}, {"high", INT_MAX},
+        {"kind", std::string("now text")},
+        {"level_general", 2},    {"low", INT_MIN},
+        {"name_server", std::string("Tower \"Rush\" ü")},
+        {hostile_key, std::string("v")},
+    };
+    EXPECT_EQ(p->all(), expected);
+    EXPECT_EQ(p->get_int("coin"), 5000);
+    EXPECT_EQ(p->get_string("coin"), "") << "an integer read as a string";
+    EXPECT_EQ(p->get_int("digits"), 0) << "a string read as an integer";
+    EXPECT_EQ(p->get_string("digits"), "42");
+    EXPECT_EQ(p->get_int("kind"), 0);
+    EXPECT_EQ(p->get_int("absent"), 0);
+    EXPECT_EQ(p->get_string("absent"), "");
+    EXPECT_TRUE(p->has_key("empty"));
+    EXPECT_FALSE(p->has_key("gone"));
+    EXPECT_FALSE(p->has_key("absent"));
+    EXPECT_TRUE(log.history().empty()) << log.history().front();
+}
+
+// A second copy of the game on the same profile must neither share the file
+// nor take it for damaged.
+TEST_F(PlatformPrefsSqlite, StoreInUseIsRefusedAndLeftInPlace) {
+    auto first = open_store();
+    ASSERT_TRUE(first);
+    first->set_int("coin", 1);
+    std::string error;
+    Log second_log;
+    EXPECT_FALSE(SqlitePrefs::open(file, second_log, error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    EXPECT_TRUE(second_log.history().empty());
+    EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt-1"));
+    first->set_int("coin", 2);
+    first.reset();
+    auto again = open_store();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get_int("coin"), 2);
+}
+
+using PlatformPrefsCrash = PrefsDir;
+
+// A writer killed at an arbitrary moment keeps every write it saw return, and
+// leaves a store that opens.
+TEST_F(PlatformPrefsCrash, KilledWriterKeepsEveryCompletedWrite) {
+    for (int round = 0; round < 5; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Log child_log;
+            std::string error;
+            auto p = SqlitePrefs::open(file, child_log, error);
+            if (!p) _exit(2);
+            for (int i = 0;; ++i) {
+                p->set_int("k" + std::to_string(i), i);
+                p->set_string("s" + std::to_string(i), std::string(static_cast<size_t>(i % 300), 'x'));
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+            }
+        }
+        close(fds[1]);
+        const int kill_after = 30 + round * 97;  // a different point in every round
+        int last = -1;
+        int got = 0;
+        while (last < kill_after && read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        kill(pid, SIGKILL);
+        while (read(fds[0], &got, sizeof got) == sizeof got) last = got;  // reports sent before the kill
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+        ASSERT_GE(last, kill_after);
+
+        auto p = open_store();
+        ASSERT_TRUE(p);
+        for (int i = 0; i <= last; ++i) {
+            ASSERT_EQ(p->get_int("k" + std::to_string(i)), i) << "round " << round << " lost write " << i;
+            ASSERT_EQ(p->get_string("s" + std::to_string(i)).size(), static_cast<size_t>(i % 300));
+        }
+        EXPECT_TRUE(log.history().empty()) << "round " << round << ": " << log.history().front();
+    }
+}
+
+namespace {
+
+// Ways a file in the store's place can be wrong.
+struct BadStore {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+};
+
+void PrintTo(const BadStore& bad, std::ostream* os) { *os << bad.name; }
+
+void garbage(const fs::path& file) {
+    std::string bytes;
+    for (int i = 0; i < 9000; ++i) bytes += static_cast<char>((i * 7919) % 251);
+    write_bytes(file, bytes);
+    write_bytes(fs::path(file) += "-wal", "stale wal bytes");
+}
+
+// A real store of many pages, closed cleanly.
+std::string big_store(const fs::path& file) {
+    {
+        Log log;
+        std::string error;
+        auto p = SqlitePrefs::open(file, log, error);
+        EXPECT_TRUE(p) << error;
+        if (!p) return {};
+        for (int i = 0; i < 400; ++i) p->set_string("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+    }
+    std::string bytes = read_bytes(file);
+    EXPECT_GT(bytes.size(), 40000u);
+    return bytes;
+}
+
+void truncated_store(const fs::path& file) {
+    const std::string bytes = big_store(file);
+    write_bytes(file, bytes.substr(0, bytes.size() / 2));
+}
+
+// Same size, one page in the middle overwritten: only a check of every page finds it.
+void damaged_page(const fs::path& file) {
+    std::string bytes = big_store(file);
+    const size_t at = bytes.size() / 2 / 1024 * 1024;
+    for (size_t i = at; i < at + 1024 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+    write_bytes(file, bytes);
+}
+
+void other_database(const fs::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores (who TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+void directory(const fs::path& file) {
+    fs::create_directory(file);
+    write_bytes(file / "inside", "keep me");
+}
+
+class PlatformPrefsCorrupt : public PrefsDir, public ::testing::WithParamInterface<BadStore> {};
+
+}  // namespace
+
+TEST_P(PlatformPrefsCorrupt, BadFileIsKeptAsideAndAnEmptyStoreStarts) {
+    const fs::path kept1 = fs::path(file) += ".corrupt-1";
+    const fs::path kept2 = fs::path(file) += ".corrupt-2";
+    for (const fs::path& kept : {kept1, kept2}) {
+        GetParam().make(file);
+        const bool is_dir = fs::is_directory(file);
+        const std::string bytes = is_dir ? read_bytes(file / "inside") : read_bytes(file);
+        const bool had_wal = fs::exists(fs::path(file) += "-wal");
+        const std::string wal = read_bytes(fs::path(file) += "-wal");
+        (void)log.take();
+
+        ::testing::internal::CaptureStderr();
+        auto p = open_store();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(p->all().empty());
+        const auto lines = log.take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(kept.string() + " "), std::string::npos) << lines[0];
+        EXPECT_NE(err.find(lines[0]), std::string::npos) << "the same line goes to standard error";
+        EXPECT_EQ(is_dir ? read_bytes(kept / "inside") : read_bytes(kept), bytes) << "kept bytes differ";
+        if (had_wal) {
+            EXPECT_EQ(read_bytes(fs::path(kept) += "-wal"), wal);
+        }
+
+        p->set_int("coin", 9);
+        p.reset();
+        p = open_store();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->get_int("coin"), 9);
+        EXPECT_TRUE(log.take().empty());
+        p.reset();
+        fs::remove(file);  // the next round damages the store again
+        fs::remove(fs::path(file) += "-wal");
+        fs::remove(fs::path(file) += "-shm");
+    }
+    EXPECT_TRUE(fs::exists(kept1)) << "the second damaged file must not replace the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlatformPrefs, PlatformPrefsCorrupt,
+                         ::testing::Values(BadStore{"Garbage", garbage}, BadStore{"Truncated", truncated_store},
+                                           BadStore{"DamagedPage", damaged_page},
+                                           BadStore{"OtherDatabase", other_database},
+                                           BadStore{"Directory", directory}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using PlatformPrefsUnwritable = PrefsDir;
+
+// Without a writable folder there is no store: open says so, and a store that
+// is already there is left exactly as it was.
+TEST_F(PlatformPrefsUnwritable, OpenFailsWithAMessageNamingTheFile) {
+    const fs::path fresh = dir / "fresh" / "prefs.sqlite3";
+    const fs::path kept = dir / "kept" / "prefs.sqlite3";
+    fs::create_directories(fresh.parent_path());
+    fs::create_directories(kept.parent_path());
+    {
+        std::string error;
+        auto p = SqlitePrefs::open(kept, log, error);
+        ASSERT_TRUE(p) << error;
+        p->set_int("coin", 3);
+    }
+    const std::string kept_bytes = read_bytes(kept);
+    const auto read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir, read_only | fs::perms::owner_write);
+    fs::permissions(fresh.parent_path(), read_only);
+    fs::permissions(kept.parent_path(), read_only);
+    auto check = [&] {
+        for (const fs::path& file : {fresh, kept}) {
+            std::string error;
+            Log child_log;
+            if (SqlitePrefs::open(file, child_log, error)) return 10;
+            if (error.find(file.string()) == std::string::npos) return 11;
+            if (error.find("not writable") == std::string::npos) return 12;
+        }
+        return 0;
+    };
+    int rc = 0;
+    if (access(fresh.parent_path().c_str(), W_OK) != 0) {
+        rc = check();
+    } else {
+        if (geteuid() != 0) GTEST_SKIP() << "permissions have no effect here";
+        // Root ignores permissions: check as an unprivileged user in a child.
+        std::error_code ec;
+        for (fs::path p = dir.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+            if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none)
+                GTEST_SKIP() << "running as root and " << p << " is closed to other users";
+        rc = in_child([&] {
+            if (setgid(65534) != 0 || setuid(65534) != 0) return 20;
+            return check();
+        });
+        if (rc == 20) GTEST_SKIP() << "running as root and cannot drop privileges";
+    }
+    EXPECT_EQ(rc, 0) << "10: opened anyway, 11: the message does not name the file, 12: nor the reason";
+    EXPECT_EQ(read_bytes(kept), kept_bytes);
+    EXPECT_FALSE(fs::exists(fs::path(kept) += ".corrupt-1"));
+}
+
+using PlatformPrefsWriteFailure = PrefsDir;
+
+// A write the disk refuses (here: the file size limit) logs one line; the game
+// keeps running and reads keep working.
+TEST_F(PlatformPrefsWriteFailure, FailedWriteLogsOnceAndKeepsRunning) {
+    const int rc = in_child([this] {
+        signal(SIGXFSZ, SIG_IGN);
+        Log child_log;
+        std::string error;
+        auto p = SqlitePrefs::open(file, child_log, error);
+        if (!p) return 10;
+        p->set_string("saved", "yes");
+        std::error_code ec;
+        const auto wal_size = fs::file_size(fs::path(file) += "-wal", ec);
+        if (ec) return 11;
+        const rlimit limit{static_cast<rlim_t>(wal_size), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
+        p->set_string("big", std::string(100000, 'b'));
+        p->set_int("coin", 5);
+        if (child_log.history().size() != 1) return 13;
+        if (child_log.history()[0].find("cannot save \"big\"") == std::string::npos) return 14;
+        if (p->get_string("saved") != "yes" || p->get_int("coin") != 5) return 15;
+        _exit(0);  // leave without closing, as a game killed right now would
+    });
+    ASSERT_EQ(rc, 0) << "10: open, 11: no wal, 12: setrlimit, 13: not one log line, 14: wrong line, 15: reads";
+    auto p = open_store();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->get_string("saved"), "yes");
+    EXPECT_FALSE(p->has_key("big"));
+}

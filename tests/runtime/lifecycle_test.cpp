@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct Journal {
+    std::vector<std::string> lines;
+};
+
+class Probe : public Behaviour {
+public:
+    Probe(Journal& j, std::string tag) : journal(j), tag(std::move(tag)) {}
+    void awake() override { journal.lines.push_back("awake " + tag); }
+    void start() override { journal.lines.push_back("start " + tag + " @" + std::to_string(engine().frame())); }
+    void update() override { ++updates; }
+    Journal& journal;
+    std::string tag;
+    int updates = 0;
+};
+
+struct Fixture : ::testing::Test {
+    Log log;
+    Services services{.log = &log};
+    Journal journal;
+    std::vector<Probe*> probes;
+    std::unique_ptr<Engine> engine;
+
+    void make(std::function<void(Engine&)> build) {
+        engine = std::make_unique<Engine>(services, std::vector<SceneDef>{{"a", build}, {"b", build}}, 60);
+        engine->load_scene_now(0);
+    }
+};
+
+}  // namespace
+
+TEST_F(Fixture, EveryCreationStepRunsBeforeAnyFirstFrameStep) {
+    make([this](Engine& e) {
+        for (const char* n : {"one", "two", "three"}) probes.push_back(&e.create(n).add<Probe>(journal, n));
+        e.find_any("three")->set_active(false);
+    });
+    engine->step();
+    ASSERT_GE(journal.lines.size(), 5u);
+    EXPECT_EQ(journal.lines[0], "awake one");
+    EXPECT_EQ(journal.lines[1], "awake two");
+    EXPECT_EQ(journal.lines[2], "awake three");
+    EXPECT_EQ(journal.lines[3], "start one @1");
+    EXPECT_EQ(journal.lines[4], "start two @1");
+    EXPECT_EQ(journal.lines.size(), 5u) << "a hidden object gets no first-frame step";
+    engine->step();
+    EXPECT_EQ(probes[2]->updates, 0) << "hidden objects get no per-frame steps";
+    engine->find_any("three")->set_active(true);
+    engine->step();
+    EXPECT_EQ(journal.lines.back(), "start three @3");
+    EXPECT_EQ(probes[2]->updates, 1);
+    EXPECT_EQ(probes[0]->updates, 3);
+}
+
+// The start pass is skipped once every listed behaviour has started; one that
+// was disabled through its first frames must still start on the frame after it
+// is enabled, though no active flag changed in between.
+TEST_F(Fixture, ABehaviourDisabledThroughItsFirstFramesStartsOnceEnabled) {
+    make([this](Engine& e) {
+        for (const char* n : {"on", "off"}) probes.push_back(&e.create(n).add<Probe>(journal, n));
+        probes[1]->enabled = false;
+    });
+    for (int i = 0; i < 3; ++i) engine->step();
+    EXPECT_EQ(journal.lines.back(), "start on @1");
+    EXPECT_EQ(probes[1]->updates, 0);
+    probes[1]->enabled = true;
+    engine->step();
+    EXPECT_EQ(journal.lines.back(), "start off @4");
+    EXPECT_EQ(probes[1]->updates, 1);
+}

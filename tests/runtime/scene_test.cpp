@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <glm/gtc/epsilon.hpp>
+#include <utility>
+#include <vector>
+
+#include "runtime/camera.hpp"
+#include "runtime/engine.hpp"
+#include "devices/log.hpp"
+#include "runtime/ui_drift.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct Single : Behaviour {
+    static Single* instance;
+    int awakes = 0;
+    int counter = 0;  // state kept across loads by the surviving copy
+    void awake() override {
+        ++awakes;
+        if (instance && instance != this) {
+            engine().destroy(object());
+            return;
+        }
+        instance = this;
+        object().survives_loads = true;
+    }
+    ~Single() override {
+        if (instance == this) instance = nullptr;
+    }
+};
+Single* Single::instance = nullptr;
+
+struct Tag : Component {};
+
+bool near(glm::vec3 a, glm::vec3 b, float eps = 1e-3f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
+
+}  // namespace
+
+TEST(PlatformScene, SurvivingSingletonKeepsStateAndItsLaterCopyStillRunsCreation) {
+    Log log;
+    int copies_awoken = 0;
+    Engine e(Services{.log = &log},
+             {{"a",
+               [&](Engine& en) {
+                   auto& s = en.create("single").add<Single>();
+                   (void)s;
+                   en.create("scene_object");
+               }}},
+             60);
+    e.load_scene_now(0);
+    Single* first = Single::instance;
+    ASSERT_NE(first, nullptr);
+    first->counter = 7;
+    for (int i = 0; i < 3; ++i) {
+        e.load_scene(0);
+        e.step();
+        ++copies_awoken;
+    }
+    EXPECT_EQ(Single::instance, first);
+    EXPECT_EQ(first->counter, 7);
+    int singles = 0;
+    for (const auto& o : e.objects()) singles += o->name() == "single";
+    EXPECT_EQ(singles, 1) << "every later copy destroyed itself";
+    EXPECT_EQ(first->awakes, 1);
+    EXPECT_EQ(copies_awoken, 3);
+}
+
+TEST(PlatformScene, DestroyAfterDelayTakesEffectAtTheEndOfTheDueFrame) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine& en) { en.create("x"); }}}, 60);
+    e.load_scene_now(0);
+    Object* x = e.find("x");
+    ObjectRef ref = x->ref();
+    e.destroy(*x, 1.0);
+    for (int i = 0; i < 59; ++i) e.step();
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(e.find("x"), x) << "still in play until it is due";
+    e.step();
+    EXPECT_FALSE(ref) << "gone after 60 frames";
+}
+
+TEST(PlatformScene, TemplatesInstantiateUnderAParentAtAWorldPose) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine& en) { en.create("parent").local_position = {10, 0, 0}; }}}, 60);
+    e.load_scene_now(0);
+    Template tmpl = [](Engine& en) -> Object& {
+        Object& root = en.create("group");
+        en.create("child", &root).local_position = {0, 1, 0};
+        return root;
+    };
+    Object& g = e.instantiate(tmpl, {1, 2, 3}, quat_from_euler({0, 90, 0}), e.find("parent"));
+    EXPECT_TRUE(near(g.position(), {1, 2, 3}));
+    EXPECT_TRUE(near(g.local_position, {-9, 2, 3}));
+    EXPECT_TRUE(near(g.child(0)->position(), {1, 3, 3}));
+}
+
+TEST(PlatformTransform, EulerAnglesApplyZThenXThenY) {
+    // A vector along +Y turned 90 about z goes to -X; then 90 about x keeps it;
+    // then 90 about y takes -X to +Z.
+    const glm::vec3 v = quat_from_euler({90, 90, 90}) * glm::vec3(0, 1, 0);
+    EXPECT_TRUE(near(v, {0, 0, 1})) << v.x << "," << v.y << "," << v.z;
+    const struct {
+        glm::vec3 deg;
+    } cases[] = {{{10, 20, 30}}, {{0, 270, 0}}, {{45, 0, 300}}, {{350, 120, 5}}};
+    for (const auto& c : cases) EXPECT_TRUE(near(euler_from_quat(quat_from_euler(c.deg)), c.deg, 1e-2f));
+}
+
+TEST(PlatformCamera, ScreenRaysAndProjectionAgreeAndRayCastsFindTheNearestColliderOfTheMask) {
+    Log log;
+    Engine e(Services{.log = &log},
+             {{"a",
+               [](Engine& en) {
+                   Object& cam = en.create("camera");
+                   cam.add<Camera>();
+                   cam.local_position = {0, 10, 10};
+                   cam.look_at({0, 0, 0});
+                   Object& ground = en.create("ground");
+                   ground.add<GroundPlane>();
+                   ground.layer = 8;
+                   Object& near_box = en.create("near");
+                   near_box.add<BoxCollider>();
+                   near_box.local_position = {0, 0.5f, 0};
+                   near_box.layer = 9;
+                   Object& far_box = en.create("far");
+                   far_box.add<BoxCollider>();
+                   far_box.local_position = {0, 0.5f, -3};
+                   far_box.layer = 9;
+               }}},
+             60);
+    e.load_scene_now(0);
+    Camera* cam = e.main_camera();
+    ASSERT_NE(cam, nullptr);
+    const glm::vec3 p = cam->world_to_screen_point({0, 0.5f, 0});
+    EXPECT_NEAR(p.x, 540.0f, 0.5f);
+    const Ray ray = cam->screen_point_to_ray({p.x, p.y});
+    auto hit = e.raycast(ray, layer_mask(9));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "near");
+    auto ground = e.raycast(ray, layer_mask(8));
+    ASSERT_TRUE(ground);
+    EXPECT_NEAR(ground->point.y, 0.0f, 1e-4f);
+    e.find("near")->set_active(false);
+    hit = e.raycast(ray, layer_mask(9));
+    EXPECT_TRUE(!hit || hit->object->name() != "near") << "hidden objects do not collide";
+}
+
+TEST(PlatformTween, FillIsLinearFromTheCurrentFill) {
+    Log log;
+    Image* img = nullptr;
+    Engine e(Services{.log = &log}, {{"a", [&](Engine& en) { img = &en.create("bar").add<Image>(); }}}, 60);
+    e.load_scene_now(0);
+    img->fill_amount = 0.2f;
+    e.tween_fill(*img, 0.6f, 1.0);
+    for (int i = 0; i < 30; ++i) e.step();
+    EXPECT_NEAR(img->fill_amount, 0.4f, 1e-5f);
+    for (int i = 0; i < 40; ++i) e.step();
+    EXPECT_FLOAT_EQ(img->fill_amount, 0.6f);
+}
+
+// A cache of a look-up must answer what Object::get<T>() answers now: after
+// the object gains the component, for another object, and once the object it
+// remembers is gone (even when a new object takes its place in memory).
+TEST(PlatformScene, ComponentCacheFollowsAddedComponentsOtherObjectsAndDestroyedOnes) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    ComponentCache<Camera> cache;
+    EXPECT_EQ(cache.get(nullptr), nullptr);
+    Object& a = e.create("a");
+    EXPECT_EQ(cache.get(&a), nullptr);
+    Camera& on_a = a.add<Camera>();
+    EXPECT_EQ(cache.get(&a), &on_a) << "the component added since the last look-up";
+    Object& b = e.create("b");
+    Camera& on_b = b.add<Camera>();
+    EXPECT_EQ(cache.get(&b), &on_b);
+    EXPECT_EQ(cache.get(&a), &on_a);
+    e.destroy(a);
+    e.step();
+    for (int i = 0; i < 20; ++i) {
+        Object& fresh = e.create("fresh");
+        fresh.add<Tag>();  // as many components as `a` had
+        EXPECT_EQ(cache.get(&fresh), nullptr) << "a new object without a camera, wherever it lies";
+        e.destroy(fresh);
+        e.step();
+    }
+}
+
+// Setting a world position through a ParentInverseCache gives the very bits
+// set_position(world) gives, after any change up the chain between calls.
+TEST(PlatformTransform, ParentInverseCacheFollowsEveryChangeUpTheChain) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    Object& top = e.create("top");
+    Object& mid = e.create("mid", &top);
+    Object& unit = e.create("unit", &mid);
+    Object& other = e.create("other");
+    top.local_position = {1, 0, -3};
+    mid.set_euler_angles({0, 30, 0});
+    mid.local_scale = glm::vec3(1.5f);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"nothing", [] {}},
+        {"top moves", [&] { top.local_position.x += 0.25f; }},
+        {"top turns", [&] { top.set_euler_angles({0, -70, 0}); }},
+        {"mid scales", [&] { mid.local_scale = glm::vec3(0.5f, 2.0f, 1.0f); }},
+        {"mid moves", [&] { mid.local_position.z -= 1.0f; }},
+        {"mid under another parent", [&] { mid.set_parent(&other); other.local_position = {4, 1, 2}; }},
+        {"unit right under the root", [&] { unit.set_parent(&other); }},
+        {"unit a root", [&] { unit.set_parent(nullptr); }},
+    };
+    ParentInverseCache cache;
+    const glm::vec3 world{2.5f, 0.0f, -1.25f};
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        unit.set_position(world);
+        const glm::vec3 expected = unit.local_position;
+        unit.local_position = glm::vec3(99.0f);
+        unit.set_position(world, cache);
+        EXPECT_EQ(std::memcmp(&expected, &unit.local_position, sizeof expected), 0);
+        EXPECT_TRUE(near(unit.position(), world));
+    }
+}
+
+TEST(PlatformUiDrift, MovesTheRectAtItsSpeedAndLeavesTheTransform) {
+    Log log;
+    Engine e(Services{.log = &log},
+             {{"a",
+               [](Engine& en) {
+                   Object& o = en.create("coin");
+                   o.add<UiRect>(Rect{0, 100, 10, 10});
+                   o.add<UiDrift>(glm::vec2(0.0f, -120.0f));
+                   o.local_position = {1, 2, 3};
+               }}},
+             60);
+    e.load_scene_now(0);
+    for (int i = 0; i < 30; ++i) e.step();
+    Object* o = e.find("coin");
+    EXPECT_NEAR(o->get<UiRect>()->rect.y, 40.0f, 1e-3f);
+    EXPECT_TRUE(near(o->local_position, {1, 2, 3}));
+}
