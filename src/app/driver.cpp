@@ -85,9 +85,9 @@ int Driver::run(std::istream& script) {
         std::string error;
         if (!execute(line, error)) {
             const std::string message = "line " + std::to_string(number) + ": " + error;
-            nlohmann::json j;
+            nlohmann::ordered_json j;
             j["error"] = message;
-            out_ << j.dump() << '\n';
+            out_ << json_line(j) << '\n';
             out_.flush();
             std::cerr << "merge-battle: script " << message << '\n';
             return 2;
@@ -120,7 +120,7 @@ bool Driver::run_until(const std::function<bool()>& done, double seconds, const 
 }
 
 void Driver::print_state() {
-    out_ << build_state(session_, cursor_).dump() << '\n';
+    out_ << json_line(build_state(session_, cursor_)) << '\n';
 }
 
 bool Driver::cell_point(int slot, float& x, float& y, std::string& error) {
