@@ -1,11 +1,17 @@
 #include "scenes/game_data.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 namespace scenes {
 
 std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path.string() + ": is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path.string() + ": cannot be read (missing or not accessible)";
@@ -43,7 +49,7 @@ bool read_number(const nlohmann::json& obj, const char* key, const std::string& 
                  double& out, std::string& error) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_number() || it->get<double>() < lo || it->get<double>() > hi) {
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < lo || it->get<double>() > hi) {
         std::ostringstream m;
         m << where << ": field \"" << key << "\" must be a number from " << lo << " to " << hi;
         error = m.str();
@@ -90,6 +96,10 @@ bool parse_config(const nlohmann::json& j, const std::string& file, Config& out,
             !read_number(*it, "interstitial_seconds", where, 0.5, 120, a.interstitial_seconds, error) ||
             !read_number(*it, "interstitials_per_minute", where, 0, 60, per_minute, error))
             return false;
+        if (per_minute != std::floor(per_minute)) {
+            error = where + ": field \"interstitials_per_minute\" must be a whole number from 0 to 60";
+            return false;
+        }
         a.interstitials_per_minute = static_cast<int>(per_minute);
     }
     return true;
