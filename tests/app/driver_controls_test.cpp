@@ -92,3 +92,18 @@ TEST(AppDriverControls, ADragCutByAPanelIsCancelled) {
         EXPECT_FALSE(s[i]["flags"]["can_move"]);
     }
 }
+
+// A rewarded video that completes after Fight: the player keeps the unit
+// (placed, saved) but the running battle's roster does not grow.
+TEST(AppDriverControls, AVideoUnitArrivingAfterFightStaysOutOfTheBattle) {
+    auto s = run_states(
+        "until scene levels\nframes 2\nads delay 1\ntap btn_monster_ads\ntap btn_fight\nstate\nwait 1.5\nstate\n");
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[1]["players"], s[0]["players"]);
+    EXPECT_EQ(s[1]["board"][0]["kind"], "monster");
+    EXPECT_EQ(s[1]["profile"]["monster_type0"], 1);
+    bool idle_on_cell = false;
+    for (const auto& u : s[1]["units"])
+        if (u["slot"] == 0) idle_on_cell = u["anim"] == "idle";
+    EXPECT_TRUE(idle_on_cell);
+}
