@@ -119,6 +119,26 @@ bool Driver::run_until(const std::function<bool()>& done, double seconds, const 
     return true;
 }
 
+// The UI as the window would have drawn it after the last frame: what a
+// press is tested against.
+const platform::UiScene& Driver::ui_now() {
+    ui_.collect(session_.engine());
+    return ui_;
+}
+
+void Driver::pointer_down(glm::vec2 p) {
+    last_pointer_ = p;
+    pointer_.down(p, ui_now(), session_.engine().input());
+}
+
+void Driver::pointer_move(glm::vec2 p) {
+    last_pointer_ = p;
+    pointer_.move(p, ui_now(), session_.engine().input());
+}
+
+// Up where the pointer last was, as a finger lifts.
+void Driver::pointer_up() { pointer_.up(last_pointer_, ui_now(), session_.engine().input()); }
+
 void Driver::print_state() {
     out_ << build_state(session_, cursor_).dump() << '\n';
 }
@@ -257,20 +277,20 @@ bool Driver::execute(const std::string& raw, std::string& error) {
             if (!cell_point(slot, x, y, error)) return false;
         }
         if (cmd == "press")
-            e.input().queue_pointer_down({x, y});
+            pointer_down({x, y});
         else
-            e.input().queue_pointer_move({x, y});
+            pointer_move({x, y});
         return run_frames(1);
     }
     if (cmd == "release") {
         if (!need(1, "release")) return false;
-        e.input().queue_pointer_up();
+        pointer_up();
         return run_frames(1);
     }
     if (cmd == "pointer") {
         if (n >= 2 && w[1] == "up") {
             if (!need(2, "pointer up")) return false;
-            e.input().queue_pointer_up();
+            pointer_up();
             return run_frames(1);
         }
         if (n >= 2 && (w[1] == "down" || w[1] == "move")) {
@@ -286,9 +306,9 @@ bool Driver::execute(const std::string& raw, std::string& error) {
             }
             const glm::vec2 p{static_cast<float>(x), static_cast<float>(y)};
             if (w[1] == "down")
-                e.input().queue_pointer_down(p);
+                pointer_down(p);
             else
-                e.input().queue_pointer_move(p);
+                pointer_move(p);
             return run_frames(1);
         }
         error = "usage: pointer down X Y | pointer move X Y | pointer up";

@@ -107,3 +107,26 @@ TEST(AppDriverControls, AVideoUnitArrivingAfterFightStaysOutOfTheBattle) {
         if (u["slot"] == 0) idle_on_cell = u["anim"] == "idle";
     EXPECT_TRUE(idle_on_cell);
 }
+
+// Raw pointer events take the window's path: a press on a shown control is
+// its click on release over it (not a board press), a press that slides off
+// the control clicks nothing, and a press elsewhere goes to the board.
+TEST(AppDriverControls, RawPointerPressesGoWhereTheWindowSendsThem) {
+    auto s = run_states(
+        "until scene levels\nframes 2\n"
+        // btn_setting's rectangle is [930, 60, 110, 100]
+        "pointer down 985 110\nstate\npointer up\nstate\n"
+        "tap btn_close\npointer down 985 110\npointer move 500 900\npointer up\nstate\n"
+        // cell 2, which holds the first-run melee unit
+        "pointer down 540 1220\nstate\npointer up\n");
+    ASSERT_EQ(s.size(), 4u);
+    auto shown = [](const json& st, const char* name) {
+        const auto v = st["shown"].get<std::vector<std::string>>();
+        return std::ranges::find(v, name) != v.end();
+    };
+    EXPECT_FALSE(shown(s[0], "setting_panel")) << "a control acts on release";
+    EXPECT_FALSE(s[0]["flags"]["can_move"]) << "a press on a control is not a board press";
+    EXPECT_TRUE(shown(s[1], "setting_panel"));
+    EXPECT_FALSE(shown(s[2], "setting_panel")) << "released off the control: no click";
+    EXPECT_TRUE(s[3]["flags"]["can_move"]) << "a press on a cell drags its unit";
+}
