@@ -1,5 +1,7 @@
 #pragma once
 // The driver's `state` object, built from what the game shows.
+#include <span>
+
 #include <nlohmann/json.hpp>
 
 #include "scenes/session.hpp"
@@ -19,9 +21,17 @@ struct StateCursor {
 // stored string) is printed with U+FFFD in place of each bad byte, never thrown on.
 [[nodiscard]] std::string json_line(const nlohmann::ordered_json& j);
 
-// The named objects, labels and controls that the state and `tap` know.
-[[nodiscard]] const std::vector<const char*>& named_ui_objects();
-[[nodiscard]] const std::vector<const char*>& named_labels();
-[[nodiscard]] const std::vector<const char*>& named_controls();
+// What a name of the state stands for: a panel or group reported in `shown`,
+// a text label (also in `labels`), a control (also in `screen.controls`), or
+// a picture view (only in `pictures`).
+enum class NameKind { object, label, control, picture };
+
+struct NamedObject {
+    const char* name;
+    NameKind kind;
+};
+
+// Every object name the state knows, with its kind.
+[[nodiscard]] std::span<const NamedObject> named_objects();
 
 }  // namespace app
