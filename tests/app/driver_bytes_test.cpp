@@ -24,7 +24,7 @@ TEST(AppDriverBytes, InvalidUtf8InALineIsTheDocumentedError) {
         const char* script;
         const char* expected;
     } cases[] = {
-        {"frames \xff\n", "line 1: frames: N must be a whole number >= 0, got \"\xEF\xBF\xBD\""},
+        {"frames \xff\n", "line 1: frames: N must be a whole number from 0 to 1000000, got \"\xEF\xBF\xBD\""},
         {"\xc3\x28 go\n", "line 1: unknown command \"\xEF\xBF\xBD(\""},
         {"tap btn_\xe2\x82\n", "line 1: tap: no shown control named \"btn_\xEF\xBF\xBD\""},
     };
