@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,10 +29,17 @@ void BM_PrefsSaveBoardThirtySlots(benchmark::State& state) {
     for (const char* prefix : {"monster_type", "warrior_type"})
         for (int slot = 0; slot < 15; ++slot) keys.push_back(prefix + std::to_string(slot));
     int level = 0;
+    std::vector<double> us;
     for (auto _ : state) {
         ++level;  // a changed board every time
+        const auto t0 = std::chrono::steady_clock::now();
         for (const auto& key : keys) prefs->set_int(key, level % 10);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    state.counters["max_us"] = us.back();
     if (!log.history().empty()) state.SkipWithError(log.history().front().c_str());
     prefs.reset();
     std::filesystem::remove_all(dir);
