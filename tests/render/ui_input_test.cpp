@@ -183,4 +183,14 @@ TEST(RenderFramePacer, StepsAtTheFixedRateWhateverTheDisplayDoes) {
     EXPECT_EQ(p.advance(1.0 / 120), 0);
 }
 
+TEST(RenderFrameDeadline, HoldsFramesToThePeriodCountingTheWholeFrame) {
+    render::FrameDeadline d(0.016);
+    EXPECT_NEAR(d.wait(0.0, 0.010), 0.006, 1e-9) << "the frame's own time, swap included, counts";
+    EXPECT_NEAR(d.wait(0.0165, 0.020), 0.012, 1e-9) << "a wait that overslept is made up in the next one";
+    EXPECT_EQ(d.wait(0.032, 0.060), 0.0) << "a late frame: the next starts at once";
+    EXPECT_NEAR(d.wait(0.060, 0.065), 0.011, 1e-9) << "and the schedule moves on, no frames rushed";
+    d.reset();
+    EXPECT_NEAR(d.wait(1.0, 1.001), 0.015, 1e-9);
+}
+
 }  // namespace
