@@ -4,6 +4,8 @@
 
 namespace render {
 
+using platform::Rect;
+
 namespace {
 
 const char* kVertex = R"(
@@ -29,6 +31,17 @@ uniform float u_fill;
 uniform int u_mode;
 uniform sampler2D u_tex;
 out vec4 frag;
+vec4 base() {
+    vec4 c = u_color;
+    if (u_mode == 1) c *= texture(u_tex, v_uv);
+    else if (u_mode == 2) c.a *= texture(u_tex, v_uv).a;
+    else if (u_mode == 3) {
+        vec4 t = texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
+        c *= vec4(t.rgb / max(t.a, 1e-4), t.a);
+    }
+    return c;
+}
+#ifdef ROUNDED
 void main() {
     // A partial fill keeps the shape's rounded end at its cut.
     vec2 size = vec2(u_rect.z * u_fill, u_rect.w);
@@ -39,15 +52,12 @@ void main() {
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     float aa = max(fwidth(d), 1e-4);
     float cover = clamp(0.5 - d / aa, 0.0, 1.0);
-    vec4 c = u_color;
-    if (u_mode == 1) c *= texture(u_tex, v_uv);
-    else if (u_mode == 2) c.a *= texture(u_tex, v_uv).a;
-    else if (u_mode == 3) {
-        vec4 t = texture(u_tex, vec2(v_uv.x, 1.0 - v_uv.y));
-        c *= vec4(t.rgb / max(t.a, 1e-4), t.a);
-    }
+    vec4 c = base();
     frag = vec4(c.rgb, c.a * cover);
 }
+#else
+void main() { frag = base(); }
+#endif
 )";
 
 }  // namespace
@@ -58,15 +68,21 @@ UiPainter::~UiPainter() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
 }
 
+bool UiPainter::Pass::build(const char* defines, std::string& error) {
+    const std::string fragment = std::string(defines) + kFragment;
+    if (!program.build(kVertex, fragment.c_str(), {{0, "a_corner"}}, error)) return false;
+    u_mvp = program.uniform("u_mvp");
+    u_rect = program.uniform("u_rect");
+    u_color = program.uniform("u_color");
+    u_radius = program.uniform("u_radius");
+    u_fill = program.uniform("u_fill");
+    u_mode = program.uniform("u_mode");
+    u_tex = program.uniform("u_tex");
+    return true;
+}
+
 bool UiPainter::init(std::string& error) {
-    if (!program_.build(kVertex, kFragment, {{0, "a_corner"}}, error)) return false;
-    u_mvp_ = program_.uniform("u_mvp");
-    u_rect_ = program_.uniform("u_rect");
-    u_color_ = program_.uniform("u_color");
-    u_radius_ = program_.uniform("u_radius");
-    u_fill_ = program_.uniform("u_fill");
-    u_mode_ = program_.uniform("u_mode");
-    u_tex_ = program_.uniform("u_tex");
+    if (!rounded_.build("#define ROUNDED 1\n", error) || !plain_.build("", error)) return false;
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
@@ -79,22 +95,43 @@ bool UiPainter::init(std::string& error) {
     return true;
 }
 
-void UiPainter::begin(const glm::mat4& mvp) {
-    program_.use();
+void UiPainter::begin(const glm::mat4& mvp, bool soft_edges) {
+    mvp_ = mvp;
+    soft_edges_ = soft_edges;
+    ++batch_;
+    current_ = nullptr;
     gl::BindVertexArray(vao_);
-    set_uniform(u_mvp_, mvp);
-    set_uniform(u_tex_, 0);
     gl::ActiveTexture(GL_TEXTURE0);
 }
 
 void UiPainter::draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode,
                      GLuint texture) {
     if (r.w <= 0 || r.h <= 0) return;
-    set_uniform(u_rect_, glm::vec4(r.x, r.y, r.w, r.h));
-    set_uniform(u_color_, glm::vec4(c.r, c.g, c.b, c.a));
-    set_uniform(u_radius_, std::max(radius, 0.0f));
-    set_uniform(u_fill_, std::clamp(fill, 0.0f, 1.0f));
-    set_uniform(u_mode_, static_cast<int>(mode));
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    // Square corners need no distance field: the plain pass costs a fraction
+    // per pixel on a software renderer, and a square fill is a narrower rect.
+    Rect shape = r;
+    const bool square = radius <= 0.0f && !soft_edges_;
+    if (square) {
+        shape.w *= fill;
+        if (shape.w <= 0) return;
+        fill = 1.0f;
+    }
+    Pass& pass = square ? plain_ : rounded_;
+    if (current_ != &pass) {
+        pass.program.use();
+        current_ = &pass;
+    }
+    if (pass.batch != batch_) {
+        set_uniform(pass.u_mvp, mvp_);
+        set_uniform(pass.u_tex, 0);
+        pass.batch = batch_;
+    }
+    set_uniform(pass.u_rect, glm::vec4(shape.x, shape.y, shape.w, shape.h));
+    set_uniform(pass.u_color, glm::vec4(c.r, c.g, c.b, c.a));
+    set_uniform(pass.u_radius, std::max(radius, 0.0f));
+    set_uniform(pass.u_fill, fill);
+    set_uniform(pass.u_mode, static_cast<int>(mode));
     if (mode != solid) gl::BindTexture(GL_TEXTURE_2D, texture);
     gl::DrawArrays(GL_TRIANGLES, 0, 6);
 }
