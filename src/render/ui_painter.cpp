@@ -8,15 +8,23 @@ using platform::Rect;
 
 namespace {
 
+// Rounded rects of more reference pixels than this are cut into a plain cross
+// and four rounded corners.
+constexpr float kSplitArea = 40000.0f;
+// Width of the band along a split rect's straight edges kept in the rounded
+// pass, reference pixels: more than a window pixel at any usual window size.
+constexpr float kEdge = 4.0f;
+
 const char* kVertex = R"(
 in vec2 a_corner;
 uniform mat4 u_mvp;
 uniform vec4 u_rect;
+uniform vec4 u_part;  // the piece of the rect drawn: its corners in the rect's 0..1 coordinates
 out vec2 v_local;
 out vec2 v_uv;
 void main() {
-    v_uv = a_corner;
-    v_local = a_corner * u_rect.zw;
+    v_uv = mix(u_part.xy, u_part.zw, a_corner);  // exact at 0 and 1: pieces meet without a seam
+    v_local = v_uv * u_rect.zw;
     gl_Position = u_mvp * vec4(u_rect.xy + v_local, 0.0, 1.0);
 }
 )";
@@ -78,6 +86,7 @@ bool UiPainter::Pass::build(const char* defines, std::string& error) {
     u_fill = program.uniform("u_fill");
     u_mode = program.uniform("u_mode");
     u_tex = program.uniform("u_tex");
+    u_part = program.uniform("u_part");
     return true;
 }
 
@@ -104,20 +113,8 @@ void UiPainter::begin(const glm::mat4& mvp, bool soft_edges) {
     gl::ActiveTexture(GL_TEXTURE0);
 }
 
-void UiPainter::draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode,
-                     GLuint texture) {
-    if (r.w <= 0 || r.h <= 0) return;
-    fill = std::clamp(fill, 0.0f, 1.0f);
-    // Square corners need no distance field: the plain pass costs a fraction
-    // per pixel on a software renderer, and a square fill is a narrower rect.
-    Rect shape = r;
-    const bool square = radius <= 0.0f && !soft_edges_;
-    if (square) {
-        shape.w *= fill;
-        if (shape.w <= 0) return;
-        fill = 1.0f;
-    }
-    Pass& pass = square ? plain_ : rounded_;
+void UiPainter::piece(Pass& pass, const glm::vec4& part) {
+    if (part.z <= part.x || part.w <= part.y) return;
     if (current_ != &pass) {
         pass.program.use();
         current_ = &pass;
@@ -127,13 +124,52 @@ void UiPainter::draw(const platform::Rect& r, platform::Color c, float radius, f
         set_uniform(pass.u_tex, 0);
         pass.batch = batch_;
     }
-    set_uniform(pass.u_rect, glm::vec4(shape.x, shape.y, shape.w, shape.h));
-    set_uniform(pass.u_color, glm::vec4(c.r, c.g, c.b, c.a));
-    set_uniform(pass.u_radius, std::max(radius, 0.0f));
-    set_uniform(pass.u_fill, fill);
-    set_uniform(pass.u_mode, static_cast<int>(mode));
-    if (mode != solid) gl::BindTexture(GL_TEXTURE_2D, texture);
+    if (pass.shape != shape_id_) {
+        set_uniform(pass.u_rect, shape_.rect);
+        set_uniform(pass.u_color, shape_.color);
+        set_uniform(pass.u_radius, shape_.radius);
+        set_uniform(pass.u_fill, shape_.fill);
+        set_uniform(pass.u_mode, shape_.mode);
+        pass.shape = shape_id_;
+    }
+    set_uniform(pass.u_part, part);
     gl::DrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+void UiPainter::draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode,
+                     GLuint texture) {
+    if (r.w <= 0 || r.h <= 0) return;
+    fill = std::clamp(fill, 0.0f, 1.0f);
+    // Square corners need no distance field: the plain pass costs a fraction
+    // per pixel on a software renderer, and a square fill is a narrower rect.
+    Rect shape = r;
+    radius = std::max(radius, 0.0f);
+    const bool square = radius <= 0.0f && !soft_edges_;
+    if (square) {
+        shape.w *= fill;
+        if (shape.w <= 0) return;
+        fill = 1.0f;
+    }
+    if (mode != solid) gl::BindTexture(GL_TEXTURE_2D, texture);
+    shape_ = {glm::vec4(shape.x, shape.y, shape.w, shape.h), glm::vec4(c.r, c.g, c.b, c.a), radius, fill,
+              static_cast<int>(mode)};
+    ++shape_id_;
+    const glm::vec4 whole{0, 0, 1, 1};
+    if (square) return piece(plain_, whole);
+    const float k = std::min(radius, std::min(shape.w, shape.h) * 0.5f);
+    if (soft_edges_ || fill < 1.0f || shape.w * shape.h < kSplitArea || k <= kEdge) return piece(rounded_, whole);
+    // A large rounded rect: only its corners and a thin band along its edges
+    // (where the antialiasing is) need the distance field; the inside is plain.
+    const float kx = k / shape.w, ky = k / shape.h, ex = kEdge / shape.w, ey = kEdge / shape.h;
+    const float xs[] = {0, ex, kx, 1 - kx, 1 - ex, 1}, ys[] = {0, ey, ky, 1 - ky, 1 - ey, 1};
+    // Cells of the 5 x 5 grid those lines make: the plain ones, then the rest.
+    auto cell = [&](int x0, int y0, int x1, int y1) { return glm::vec4(xs[x0], ys[y0], xs[x1], ys[y1]); };
+    piece(plain_, cell(1, 2, 4, 3));  // the middle band between the edge strips
+    piece(plain_, cell(2, 1, 3, 2));  // above it, between the corners
+    piece(plain_, cell(2, 3, 3, 4));  // below it
+    for (const glm::vec4& r : {cell(0, 0, 2, 2), cell(3, 0, 5, 2), cell(0, 3, 2, 5), cell(3, 3, 5, 5),  // corners
+                          cell(0, 2, 1, 3), cell(4, 2, 5, 3), cell(2, 0, 3, 1), cell(2, 4, 3, 5)})   // edge strips
+        piece(rounded_, r);
 }
 
 void UiPainter::rect(const platform::Rect& r, platform::Color c, float radius, float fill) {

@@ -48,11 +48,24 @@ private:
     // One program and its uniforms; `batch` is the begin() whose matrix it holds.
     struct Pass {
         Program program;
-        GLint u_mvp = -1, u_rect = -1, u_color = -1, u_radius = -1, u_fill = -1, u_mode = -1, u_tex = -1;
+        GLint u_mvp = -1, u_rect = -1, u_color = -1, u_radius = -1, u_fill = -1, u_mode = -1, u_tex = -1, u_part = -1;
         unsigned batch = 0;
+        unsigned shape = 0;  // the draw() whose shape its uniforms hold
         bool build(const char* defines, std::string& error);
     };
+    // The rect of the draw() in progress.
+    struct Shape {
+        glm::vec4 rect, color;
+        float radius, fill;
+        int mode;
+    };
+    // Draws a piece of the current shape through `pass`: its corners (x0, y0,
+    // x1, y1) in the shape's 0..1 coordinates.
+    void piece(Pass& pass, const glm::vec4& part);
+
     Pass rounded_, plain_;
+    Shape shape_{};
+    unsigned shape_id_ = 0;  // bumped by every draw()
     Pass* current_ = nullptr;  // the program in use since begin()
     glm::mat4 mvp_{1.0f};
     unsigned batch_ = 0;
