@@ -3,7 +3,10 @@
 // frame is one game step, the frame drawn into the window, the swap, and a
 // wait until the renderer has finished it (glFinish): on a software renderer
 // the swap is where much of the rasterising happens. Every benchmark reports
-// the median and the 99th percentile of its frames in ms (median_ms, p99_ms).
+// the median and the 99th percentile of its frames in ms (median_ms, p99_ms),
+// and the same of the CPU time the frames took in all of the process's threads
+// (median_cpu_ms, p99_cpu_ms: the work itself, which a machine busy with other
+// jobs does not inflate as it does the wall-clock time).
 //   BM_LevelScreen          the level screen with a full board of fifteen units
 //   BM_Fight                a real fight from the fight button to its result:
 //                           arrows, coin texts, hit and death particles
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -39,6 +43,12 @@
 namespace {
 
 constexpr int kWidth = 1080, kHeight = 1920;
+
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double heap_mib() {
     const struct mallinfo2 m = mallinfo2();
@@ -105,8 +115,9 @@ struct Game {
     }
     bool shown(const char* name) { return engine().find(name) != nullptr; }
 
-    // One frame as the window runs it; its time in ms.
-    double frame(Window& w) {
+    // One frame as the window runs it; its time in ms, and its CPU time in `cpu_ms`.
+    double frame(Window& w, double* cpu_ms = nullptr) {
+        const double cpu0 = process_cpu_ms();
         const auto t0 = std::chrono::steady_clock::now();
         engine().step();
         render::FrameOptions f;
@@ -116,6 +127,7 @@ struct Game {
         w.renderer.render(engine(), platform::Viewport::fit(kWidth, kHeight), f);
         w.window.swap();
         render::gl::Finish();
+        if (cpu_ms) *cpu_ms = process_cpu_ms() - cpu0;
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     // Frames until the level screen is up, `extra` more.
@@ -125,16 +137,31 @@ struct Game {
     }
 };
 
-void report(benchmark::State& state, std::vector<double> ms) {
-    if (ms.empty()) {
+// Frame times of one screen: wall clock and CPU, ms.
+struct Samples {
+    std::vector<double> wall, cpu;
+    void add(Game& g, Window& w) {
+        double c = 0;
+        wall.push_back(g.frame(w, &c));
+        cpu.push_back(c);
+    }
+};
+
+void report(benchmark::State& state, Samples s) {
+    if (s.wall.empty()) {
         state.SkipWithError("no frame of that screen was drawn");
         return;
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["max_ms"] = ms.back();
-    state.counters["frames"] = static_cast<double>(ms.size());
+    auto at = [](std::vector<double>& v, std::size_t percent) {
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, v.size() * percent / 100)];
+    };
+    state.counters["median_ms"] = at(s.wall, 50);
+    state.counters["p99_ms"] = at(s.wall, 99);
+    state.counters["max_ms"] = s.wall.back();
+    state.counters["median_cpu_ms"] = at(s.cpu, 50);
+    state.counters["p99_cpu_ms"] = at(s.cpu, 99);
+    state.counters["frames"] = static_cast<double>(s.wall.size());
 }
 
 Window* ready(benchmark::State& state) {
@@ -150,18 +177,18 @@ void BM_LevelScreen(benchmark::State& state) {
     Window* w = ready(state);
     if (!w) return;
     Game g;
-    std::vector<double> ms;
+    Samples ms;
     for (auto _ : state) {
         if (!g.start(state)) return;
         g.to_levels(*w, 30);
-        for (int i = 0; i < 300; ++i) ms.push_back(g.frame(*w));
+        for (int i = 0; i < 300; ++i) ms.add(g, *w);
     }
     report(state, ms);
 }
 
 // The fight and what follows it, from one play: the samples of each screen.
 struct Play {
-    std::vector<double> fight, loading, advert;
+    Samples fight, loading, advert;
     bool won = false;
     double heap_mib = 0;  // the most heap in use at the end of a screen, game alive
 };
@@ -176,14 +203,14 @@ const Play& play(benchmark::State& state, Window& w) {
     game::UiManager::instance->btn_fight();
     const int limit = 180 * g.engine().fps();
     auto heap = [&] { p->heap_mib = std::max(p->heap_mib, heap_mib()); };
-    for (int i = 0; i < limit && g.fighting(); ++i) p->fight.push_back(g.frame(w));
+    for (int i = 0; i < limit && g.fighting(); ++i) p->fight.add(g, w);
     heap();
     for (int i = 0; i < limit && !g.shown("LoadingObj"); ++i) g.frame(w);
-    for (int i = 0; i < limit && g.shown("LoadingObj"); ++i) p->loading.push_back(g.frame(w));
+    for (int i = 0; i < limit && g.shown("LoadingObj"); ++i) p->loading.add(g, w);
     heap();
     for (int i = 0; i < limit && g.ads->current().kind == platform::HouseAdView::none; ++i) g.frame(w);
     for (int i = 0; i < 300 && g.ads->current().kind != platform::HouseAdView::none; ++i)
-        p->advert.push_back(g.frame(w));
+        p->advert.add(g, w);
     p->won = g.shown("winpanel");
     heap();
     return *p;
@@ -216,17 +243,17 @@ void BM_WinPanelUnderAdvert(benchmark::State& state) {
 void card_panel(benchmark::State& state, bool opening) {
     Window* w = ready(state);
     if (!w) return;
-    std::vector<double> ms;
+    Samples ms;
     for (auto _ : state) {
         Game g;
         w->renderer.drop_portraits();
         if (!g.start(state)) return;
         g.to_levels(*w, 30);
         if (platform::Object* cards = g.engine().find("btn_cadre")) cards->get<platform::Button>()->click();
-        ms.push_back(g.frame(*w));
+        ms.add(g, *w);
         if (!opening) {
-            ms.clear();
-            for (int i = 0; i < 300; ++i) ms.push_back(g.frame(*w));
+            ms = {};
+            for (int i = 0; i < 300; ++i) ms.add(g, *w);
         }
     }
     report(state, ms);

@@ -59,14 +59,14 @@ def main():
     print("cores: %d online, LP_NUM_THREADS=%s, pinned to %s" % (
         os.cpu_count(), os.environ.get("LP_NUM_THREADS", "(default)"), os.environ.get("BENCH_CPUS", "(none)")))
     print()
-    print("| what | median | p99 / figure | goal | met |")
-    print("|---|---|---|---|---|")
+    print("| what | median | p99 / figure | goal | met | CPU/frame median, p99 |")
+    print("|---|---|---|---|---|---|")
     missed = 0
     for name, counter, what, goal, unit in ROWS:
         b = results.get(name + "/iterations:1") or results.get(name) or next(
             (v for k, v in results.items() if k.startswith(name + "/")), None)
         if b is None or b.get("error_occurred"):
-            print("| %s | - | %s | %s | no |" % (what, b.get("error_message", "not run") if b else "not run",
+            print("| %s | - | %s | %s | no | - |" % (what, b.get("error_message", "not run") if b else "not run",
                                                cell(goal, unit)))
             missed += goal is not None
             continue
@@ -74,8 +74,11 @@ def main():
         median = b.get(MEDIAN.get(counter, ""), None)
         met = "-" if goal is None else ("yes" if value is not None and value <= goal else "no")
         missed += met == "no"
-        print("| %s | %s | %s | %s | %s |" % (what, cell(median, unit), cell(value, unit),
-                                              "reported" if goal is None else "<= " + cell(goal, unit), met))
+        cpu = "-"
+        if "median_cpu_ms" in b:
+            cpu = "%s, %s" % (cell(b["median_cpu_ms"], "ms"), cell(b["p99_cpu_ms"], "ms"))
+        print("| %s | %s | %s | %s | %s | %s |" % (what, cell(median, unit), cell(value, unit),
+                                                   "reported" if goal is None else "<= " + cell(goal, unit), met, cpu))
     print()
     print("every goal met" if missed == 0 else "%d goal(s) missed" % missed)
 
