@@ -62,6 +62,14 @@ bool Renderer::init(std::string& error) {
 void Renderer::render(const platform::Engine& engine, const platform::Viewport& vp, const FrameOptions& options) {
     vp_ = vp;
     ui_.collect(engine);
+    // A newly loaded scene's unit pictures, its hidden panels' too, are made in
+    // its first frame, the one that replaces the splash or loading screen, so
+    // that no panel later opens with a frame of cold pictures.
+    if (engine.active_scene_index() != scene_index_) {
+        scene_index_ = engine.active_scene_index();
+        platform::collect_sprites(engine, sprites_);
+        portraits_.prepare(scene_, sprites_, vp.scale);
+    }
     portraits_.prepare(scene_, ui_.screen, vp.scale);
     const platform::Camera* camera = engine.main_camera();
     const Color clear = camera ? kSky : kNight;

@@ -53,6 +53,8 @@ private:
     UnitPortraits portraits_;
     TextCache text_;
     platform::UiScene ui_;
+    std::vector<platform::UiDraw> sprites_;  // of the last scene loaded, hidden ones too
+    int scene_index_ = -1;                    // the scene of the last frame
     std::optional<platform::Rect> ad_close_;
     platform::Viewport vp_;  // of the frame being drawn
 };

@@ -168,6 +168,30 @@ TEST(RenderViewport, FitsTheWholeReferenceLayoutCentred) {
     }
 }
 
+// What a panel may show next: its unit sprites, hidden ones too, at their place.
+TEST(RenderUiSprites, HiddenPanelsSpritesAreCollectedWhereTheyWouldShow) {
+    TestWorld w([](Engine& e) {
+        Object& panel = box(e, nullptr, "panel", {100, 200, 800, 1000});
+        Object& card = box(e, &panel, "card", {50, 60, 200, 300});
+        card.get<Image>()->sprite = "melee_unit";
+        box(e, &panel, "plain", {300, 60, 200, 300});
+        panel.set_active(false);
+        Object& shown = box(e, nullptr, "shown", {0, 0, 100, 100});
+        shown.get<Image>()->sprite = "archer_unit";
+    });
+    std::vector<UiDraw> sprites;
+    collect_sprites(*w.engine, sprites);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].image->sprite, "melee_unit");
+    EXPECT_FLOAT_EQ(sprites[0].rect.x, 150);
+    EXPECT_FLOAT_EQ(sprites[0].rect.y, 260);
+    EXPECT_FLOAT_EQ(sprites[0].rect.w, 200);
+    EXPECT_EQ(sprites[1].image->sprite, "archer_unit");
+    UiScene ui;
+    ui.collect(*w.engine);
+    EXPECT_EQ(ui.screen.size(), 1u) << "the hidden panel is still not drawn";
+}
+
 TEST(RenderFramePacer, StepsAtTheFixedRateWhateverTheDisplayDoes) {
     render::FramePacer p(1.0 / 60, 6);
     EXPECT_EQ(p.advance(1.0 / 60), 1);
