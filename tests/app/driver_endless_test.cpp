@@ -1,5 +1,6 @@
 // Stored levels far past the last template load a level group and play a
-// fight through the driver, up to the largest level an int can hold.
+// fight through the driver, up to the largest level an int can hold. The board
+// holds only its starting archer, so the raised enemies reach it unhindered.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +14,7 @@ using testing_support::run_game;
 TEST(AppDriverEndless, FarLevelsLoadAndPlayAFight) {
     for (const char* stored : {"500", "2147483647"}) {
         const std::string script = std::string("until scene levels\nframes 1\npref set level_general ") + stored +
-                                   "\nreload\nframes 2\nstate\ntap btn_fight\nuntil result 600\nstate\n";
+                                   "\npref set monster_type2 0\nreload\nframes 2\nstate\ntap btn_fight\nuntil result 600\nstate\n";
         auto r = run_game({"--headless", "--seed", "5"}, script);
         ASSERT_EQ(r.exit_code, 0) << stored << ": " << r.err << r.out;
         const auto out = lines(r.out);
