@@ -225,15 +225,15 @@ TEST_F(UiSpin, ClaimWithoutAVideoShowsTheMessageOncePerWindowAndKeepsTheArrowSto
     tap("button_Claim");
     const float x = arrow_x();
     const std::string text = coin_text();
-    EXPECT_TRUE(find("msg_reward_video"));
+    EXPECT_TRUE(find("spin_msg_reward_video"));
     EXPECT_EQ(take_log(), std::vector<std::string>{"reward video not available"});
     step(30);
     tap("button_Claim");
     EXPECT_TRUE(take_log().empty());
     step(59);  // 89 frames after the first press
-    EXPECT_TRUE(find("msg_reward_video"));
+    EXPECT_TRUE(find("spin_msg_reward_video"));
     step();
-    EXPECT_FALSE(find("msg_reward_video"));
+    EXPECT_FALSE(find("spin_msg_reward_video"));
     EXPECT_EQ(arrow_x(), x);
     EXPECT_EQ(coin_text(), text);
     EXPECT_TRUE(take_sounds().empty());
