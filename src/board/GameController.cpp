@@ -6,7 +6,9 @@
 #include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
+#include "board/level_plan.hpp"
 #include "devices/log.hpp"
+#include "devices/prefs.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {
@@ -54,16 +56,17 @@ void GameController::get_actual_level() {
         engine().log().info("no level templates");
         return;
     }
-    // Past the last template the levels come round again from the first; a
-    // stored level below 0 plays the first.
-    const int n = static_cast<int>(levels_list.size());
-    const int level = std::max(0, GameManager::instance->getlevel()) % n;
-    const LevelTemplate& t = levels_list[static_cast<std::size_t>(level)];
-    level_object_ = engine().instantiate(t.build, t.position, t.rotation).ref();
+    // Past the last template the endless continuation cycles through the last
+    // templates with stronger enemies; a stored level below 0 plays the first.
+    const LevelPlan plan = plan_level(GameManager::instance->getlevel(), levels_list.size());
+    const LevelTemplate& t = levels_list[plan.index];
+    const auto build = [&t, lap = plan.lap](platform::Engine& e) -> platform::Object& { return t.build(e, lap); };
+    level_object_ = engine().instantiate(build, t.position, t.rotation).ref();
 }
 
 void GameController::save_details_cadres() {
     GameManager& gm = *GameManager::instance;
+    const platform::PrefsBatch one_write(engine().prefs());  // the whole board, durable at once
     for (std::size_t i = 0; i < list_cadres.size(); ++i) {
         const Cadre& c = *list_cadres[i];
         const int slot = static_cast<int>(i);
