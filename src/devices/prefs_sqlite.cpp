@@ -276,7 +276,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log, s
 SqlitePrefs::SqlitePrefs(fs::path file, Log& log, sqlite3* db) : file_(std::move(file)), log_(log), db_(db) {
     // Replaces SQLite's own checkpoint every 1000 pages, which would run inside
     // a setter: checkpoints wait for idle() (or the bound).
-    sqlite3_wal_hook(db_, &SqlitePrefs::on_commit, this);
+    if (db_) sqlite3_wal_hook(db_, &SqlitePrefs::on_commit, this);
 }
 
 int SqlitePrefs::on_commit(void* self, sqlite3* db, const char* name, int pages) {
@@ -313,7 +313,7 @@ bool SqlitePrefs::exec(const char* sql, std::string_view what) {
 
 void SqlitePrefs::begin_batch() {
     // Without its transaction (BEGIN failed) a batch's setters commit one by one.
-    if (batch_depth_++ == 0) in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
+    if (batch_depth_++ == 0 && db_) in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
 }
 
 void SqlitePrefs::end_batch() {

@@ -470,7 +470,11 @@ TEST_F(PlatformPrefsNoRoom, AFullDiskOnAFirstRunPlaysOnFromMemory) {
             auto p = SqlitePrefs::open(file, child_log, error);
             if (!p) return 11;
             p->set_int("coin", 5);
-            p->set_string("name", "x");
+            {
+                PrefsBatch batch(*p);  // a batch from memory is no write either
+                p->set_string("name", "x");
+            }
+            p->idle();
             if (p->get_int("coin") != 5 || p->get_string("name") != "x") return 12;
             if (child_log.history().size() != 1) return 13;
             if (child_log.history()[0].find("disk is full or failing") == std::string::npos) return 14;
