@@ -200,6 +200,7 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
     ordered_json ads;
     ads["interstitials"] = session.ads().take_interstitials();
     ads["rewarded_shown"] = session.ads().take_rewarded_shown();
+    ads["interstitials_shown"] = session.ads().take_interstitials_shown();
     s["ads"] = ads;
 
     ordered_json pictures = ordered_json::object();

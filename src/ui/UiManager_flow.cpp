@@ -32,7 +32,8 @@ void UiManager::btn_fight() {
 }
 
 void UiManager::btn_retry() {
-    engine().ads().request_interstitial();
+    engine().ads().request_interstitial(
+        {.moment = platform::InterstitialRequest::retry, .level = GameManager::instance->getlevel() + 1});
     SoundManager::instance->Play("button");
     reload_active_scene(engine());
 }
