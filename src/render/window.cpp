@@ -204,6 +204,15 @@ private:
         pointer_.up(p, renderer_.ui(), session_.engine().input());
     }
 
+    // Escape or a phone's back gesture: closes a closable advert, else the game's top panel.
+    void back() {
+        if (advert_showing()) {
+            ads_->close();
+            return;
+        }
+        session_.engine().input().queue_key(platform::Input::kBack);
+    }
+
     void handle(const SDL_Event& ev) {
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
@@ -234,6 +243,8 @@ private:
                 if (ev.key.repeat) break;
                 if (ev.key.keysym.sym == SDLK_F3) {
                     readout_on_ = !readout_on_;
+                } else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
+                    back();
                 } else if (ev.key.keysym.sym >= SDLK_a && ev.key.keysym.sym <= SDLK_z) {
                     session_.engine().input().queue_key(static_cast<char>('A' + (ev.key.keysym.sym - SDLK_a)));
                 }
