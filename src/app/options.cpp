@@ -1,45 +1,42 @@
 #include "app/options.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <cstdio>
+
+#include "app/driver.hpp"
+#include "app/numbers.hpp"
 
 namespace app {
 
-const char* usage_text() {
-    return "merge-battle: a portrait merge-and-battle game\n"
-           "\n"
-           "usage:\n"
-           "  merge-battle [FLAGS]                 play in a window (the default)\n"
-           "  merge-battle --headless [FLAGS]      run without a window, driven by a script (see README.md)\n"
-           "  merge-battle sim [FLAGS]             play levels with a bot and report their difficulty\n"
-           "  merge-battle --help                  this text\n"
-           "\n"
-           "flags of every mode:\n"
-           "  --profile DIR     where the profile (preference store, picture cache) lives;\n"
-           "                    default: the per-user data directory\n"
-           "  --seed N          seed of the random generator (default 1)\n"
-           "  --fps N           frames per second of game time (default 60)\n"
-           "  --config FILE     a JSON object overriding values of data/config.json\n"
-           "  --script FILE     driver commands (headless: default standard input;\n"
-           "                    window: applied before a screenshot)\n"
-           "window only:\n"
-           "  --size WxH        initial window size in pixels (default 540x960)\n"
-           "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
-           "  --after S         game seconds rendered before the screenshot (default 5)\n"
-           "sim only:\n"
-           "  --levels N        levels to play (default 20)\n"
-           "  --attempts N      fights per level before giving up (default 5)\n";
+std::string usage_text() {
+    std::string text =
+        "merge-battle: a portrait merge-and-battle game\n"
+        "\n"
+        "usage:\n"
+        "  merge-battle [FLAGS]                 play in a window (the default)\n"
+        "  merge-battle --headless [FLAGS]      run without a window, driven by a script (see README.md)\n"
+        "  merge-battle sim [FLAGS]             play levels with a bot and report their difficulty\n"
+        "  merge-battle --help                  this text\n"
+        "\n"
+        "flags of every mode:\n"
+        "  --profile DIR     where the profile (preference store, picture cache) lives;\n"
+        "                    default: the per-user data directory\n"
+        "  --seed N          seed of the random generator (default 1)\n"
+        "  --fps N           frames per second of game time (default 60)\n"
+        "  --config FILE     a JSON object overriding values of data/config.json\n"
+        "  --script FILE     driver commands (headless: default standard input;\n"
+        "                    window: applied before a screenshot)\n"
+        "window only:\n"
+        "  --size WxH        initial window size in pixels (default 540x960)\n"
+        "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
+        "  --after S         game seconds rendered before the screenshot (default 5)\n"
+        "sim only:\n"
+        "  --levels N        levels to play (default 20)\n"
+        "  --attempts N      fights per level before giving up (default 5)\n"
+        "\n"
+        "script commands (one a line; # starts a comment):\n";
+    for (const Command& c : Driver::commands()) text += "  " + command_usage(c) + "\n";
+    return text;
 }
-
-namespace {
-
-bool parse_u64(const std::string& s, std::uint64_t& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-}  // namespace
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
     Options o;
@@ -68,14 +65,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             o.session.profile_dir = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!parse_u64(v, o.session.seed)) {
+            if (!parse_whole(v, o.session.seed)) {
                 error = "merge-battle: --seed needs a whole number >= 0, got \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             std::uint64_t fps = 0;
-            if (!parse_u64(v, fps) || fps < 1 || fps > 1000) {
+            if (!parse_whole(v, fps) || fps < 1 || fps > 1000) {
                 error = "merge-battle: --fps needs a whole number from 1 to 1000, got \"" + v + "\"";
                 return std::nullopt;
             }
@@ -92,9 +89,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             window_flags = true;
         } else if (a == "--after") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s < 0 || s > 3600) {
+            double s = 0;
+            if (!parse_real(v, s) || s < 0 || s > 3600) {
                 error = "merge-battle: --after needs seconds from 0 to 3600, got \"" + v + "\"";
                 return std::nullopt;
             }
@@ -103,7 +99,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         } else if (a == "--levels" || a == "--attempts") {
             if (!value(v)) return std::nullopt;
             std::uint64_t count = 0;
-            if (!parse_u64(v, count) || count < 1 || count > 1000) {
+            if (!parse_whole(v, count) || count < 1 || count > 1000) {
                 error = "merge-battle: " + a + " needs a whole number from 1 to 1000, got \"" + v + "\"";
                 return std::nullopt;
             }
