@@ -159,8 +159,8 @@ TEST_F(BoardData, AConfigurationFileMustBeAFileOfWholeCountsWhereCountsAreAsked)
         const char* expected;
     } cases[] = {
         {nullptr, "override.json: is a folder, not a file"},
-        {R"({"ads": {"interstitials_per_minute": 1.5}})",
-         "override.json: entry \"ads\": field \"interstitials_per_minute\" must be a whole number from 0 to 60"},
+        {R"({"ads": {"interstitial_free_levels": 1.5}})",
+         "override.json: entry \"ads\": field \"interstitial_free_levels\" must be a whole number from 0 to 1000"},
     };
     for (const auto& c : cases) {
         const fs::path over = dir / "override.json";
@@ -173,9 +173,9 @@ TEST_F(BoardData, AConfigurationFileMustBeAFileOfWholeCountsWhereCountsAreAsked)
         EXPECT_FALSE(scenes::load_game_data(dir, over, error).has_value());
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
-    std::ofstream(dir / "override.json") << R"({"ads": {"interstitials_per_minute": 3.0}})";
+    std::ofstream(dir / "override.json") << R"({"ads": {"interstitial_free_levels": 3.0}})";
     std::string error;
     auto data = scenes::load_game_data(dir, dir / "override.json", error);
     ASSERT_TRUE(data) << error;
-    EXPECT_EQ(data->config.ads.interstitials_per_minute, 3);
+    EXPECT_EQ(data->config.ads.interstitial_free_levels, 3);
 }
