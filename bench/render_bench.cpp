@@ -25,6 +25,7 @@
 #include "render/gl_window.hpp"
 #include "render/renderer.hpp"
 #include "scenes/session.hpp"
+#include "scenes/shapes.hpp"
 
 namespace {
 
@@ -55,17 +56,17 @@ void add_battle(platform::Engine& e) {
     cam.add<platform::Camera>();
     cam.local_position = {0, 12, 10};
     cam.set_euler_angles({-48, 0, 0});
-    e.create("ground").add<Look>(Look::Shape::ground, platform::Color{0.46f, 0.70f, 0.36f, 1}, glm::vec3(60, 1, 60));
+    e.create("ground").add<Look>(scenes::Shape::ground, platform::Color{0.46f, 0.70f, 0.36f, 1}, glm::vec3(60, 1, 60));
     platform::Object& grid = e.create("grid");
-    grid.add<Look>(Look::Shape::board_grid, platform::Color{1, 1, 1, 0.8f}, glm::vec3(6, 0.1f, 10));
+    grid.add<Look>(scenes::Shape::board_grid, platform::Color{1, 1, 1, 0.8f}, glm::vec3(6, 0.1f, 10));
     grid.local_position = {0, 0, 3};
     for (int i = 0; i < 15; ++i) {
         const glm::vec3 at{-2.0f + 2.0f * static_cast<float>(i % 3), 0, -1.0f + 2.0f * static_cast<float>(i / 3)};
         platform::Object& cell = e.create("cell");
-        cell.add<Look>(Look::Shape::cell, platform::Color{0.36f, 0.56f, 0.30f, 1}, glm::vec3(2, 0.08f, 2));
+        cell.add<Look>(scenes::Shape::cell, platform::Color{0.36f, 0.56f, 0.30f, 1}, glm::vec3(2, 0.08f, 2));
         cell.local_position = at + glm::vec3(0, 0, 3);
         platform::Object& unit = e.create("unit");
-        auto& l = unit.add<Look>(i % 2 ? Look::Shape::archer_unit : Look::Shape::melee_unit,
+        auto& l = unit.add<Look>(i % 2 ? scenes::Shape::archer_unit : scenes::Shape::melee_unit,
                                  platform::Color{0.25f, 0.5f, 0.95f, 1});
         l.level = 1 + i % 9;
         l.pose = i % 3 ? "hit" : "run";
@@ -81,7 +82,7 @@ void add_battle(platform::Engine& e) {
     }
     for (int i = 0; i < 12; ++i) {
         platform::Object& enemy = e.create("enemy");
-        auto& l = enemy.add<Look>(i % 3 ? Look::Shape::melee_unit : Look::Shape::archer_unit,
+        auto& l = enemy.add<Look>(i % 3 ? scenes::Shape::melee_unit : scenes::Shape::archer_unit,
                                   platform::Color{0.45f, 0.3f, 0.3f, 1});
         l.level = 1 + i % 8;
         l.enemy = true;
