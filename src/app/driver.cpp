@@ -265,6 +265,26 @@ bool Driver::timeout(Args& a, std::size_t i, double fallback, double& out) {
 
 void Driver::print_state() { out_ << build_state(session_, cursor_).dump() << '\n'; }
 
+// The UI as the window would have drawn it after the last frame: what a
+// press is tested against.
+const platform::UiScene& Driver::ui_now() {
+    ui_.collect(session_.engine());
+    return ui_;
+}
+
+void Driver::route_down(glm::vec2 p) {
+    last_pointer_ = p;
+    pointer_.down(p, ui_now(), session_.engine().input());
+}
+
+void Driver::route_move(glm::vec2 p) {
+    last_pointer_ = p;
+    pointer_.move(p, ui_now(), session_.engine().input());
+}
+
+// Up where the pointer last was, as a finger lifts.
+void Driver::route_up() { pointer_.up(last_pointer_, ui_now(), session_.engine().input()); }
+
 bool Driver::cell_point(int slot, float& x, float& y, std::string& error) {
     platform::Engine& e = session_.engine();
     auto* gc = e.find_component<game::GameController>();
@@ -350,7 +370,7 @@ bool Driver::press(Args& a) {
     int slot = 0;
     float x = 0, y = 0;
     if (!a.slot(0, slot) || !cell_point(slot, x, y, a.error())) return false;
-    session_.engine().input().queue_pointer_down({x, y});
+    route_down({x, y});
     return run_frames(1);
 }
 
@@ -358,19 +378,19 @@ bool Driver::move(Args& a) {
     int slot = 0;
     float x = 0, y = 0;
     if (!a.slot(0, slot) || !cell_point(slot, x, y, a.error())) return false;
-    session_.engine().input().queue_pointer_move({x, y});
+    route_move({x, y});
     return run_frames(1);
 }
 
 bool Driver::move_off(Args& a) {
     float x = 0, y = 0;
     if (!off_board_point(x, y, a.error())) return false;
-    session_.engine().input().queue_pointer_move({x, y});
+    route_move({x, y});
     return run_frames(1);
 }
 
 bool Driver::release(Args&) {
-    session_.engine().input().queue_pointer_up();
+    route_up();
     return run_frames(1);
 }
 
@@ -379,19 +399,19 @@ bool Driver::pixel_point(Args& a, glm::vec2& out) { return a.pixel(0, out.x) && 
 bool Driver::pointer_down(Args& a) {
     glm::vec2 p{};
     if (!pixel_point(a, p)) return false;
-    session_.engine().input().queue_pointer_down(p);
+    route_down(p);
     return run_frames(1);
 }
 
 bool Driver::pointer_move(Args& a) {
     glm::vec2 p{};
     if (!pixel_point(a, p)) return false;
-    session_.engine().input().queue_pointer_move(p);
+    route_move(p);
     return run_frames(1);
 }
 
 bool Driver::pointer_up(Args&) {
-    session_.engine().input().queue_pointer_up();
+    route_up();
     return run_frames(1);
 }
 

@@ -11,6 +11,8 @@
 #include <glm/vec2.hpp>
 
 #include "app/driver_state.hpp"
+#include "runtime/pointer_router.hpp"
+#include "runtime/ui_scene.hpp"
 #include "scenes/session.hpp"
 
 namespace platform {
@@ -116,6 +118,12 @@ private:
     // The ad service a script steers; null (with the error) in a session without one.
     platform::ScriptedAds* scripted_ads(Args& a);
     void print_state();
+    // Raw pointer events go through the window's router: a press on a shown
+    // control belongs to it (clicked on a release over it), any other to the board.
+    const platform::UiScene& ui_now();
+    void route_down(glm::vec2 p);
+    void route_move(glm::vec2 p);
+    void route_up();
     // Screen point of a board cell's anchor, through the scene camera.
     bool cell_point(int slot, float& x, float& y, std::string& error);
     bool off_board_point(float& x, float& y, std::string& error);
@@ -123,6 +131,9 @@ private:
     scenes::Session& session_;
     std::ostream& out_;
     StateCursor cursor_;
+    platform::PointerRouter pointer_;
+    platform::UiScene ui_;
+    glm::vec2 last_pointer_{0.0f};
 };
 
 }  // namespace app

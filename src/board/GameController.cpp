@@ -85,7 +85,7 @@ void GameController::add_monster_to_scene() {
         return;
     }
     Cadre* c = list_empty_cadres.front();
-    c->add_monster();
+    c->add_monster(!game_start);  // a video that ends after Fight: placed and saved, out of the fight
     if (c->effect_one) c->effect_one->play();
     delete_from_list_cadres(c);
 }
@@ -96,7 +96,7 @@ void GameController::add_warrior_to_scene() {
         return;
     }
     Cadre* c = list_empty_cadres.front();
-    c->add_warrior();
+    c->add_warrior(!game_start);
     if (c->effect_one) c->effect_one->play();
     delete_from_list_cadres(c);
 }

@@ -68,6 +68,8 @@ public:
 
 private:
     void release();
+    // Ends a drag without a move: the unit back on its cell, nothing saved.
+    void cancel_drag();
     void merge(Cadre& source, Cadre& target);
     void move_unit(Cadre& source, Cadre& target);
     void put_back(Cadre& source);

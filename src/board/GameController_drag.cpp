@@ -35,7 +35,13 @@ std::optional<platform::RayHit> GameController::cast(std::uint32_t mask) const {
 }
 
 void GameController::update() {
-    if (!game_run || game_start) return;
+    if (!game_run || game_start) {
+        // The board stopped taking input (a panel opened, the fight began): a
+        // drag in progress ends here, unit home and nothing saved, so that its
+        // release, or a later press, cannot finish it.
+        cancel_drag();
+        return;
+    }
     const platform::Input& in = engine().input();
     if (in.pointer_down()) active_move();
     if (in.pointer_held()) {
@@ -106,6 +112,23 @@ void GameController::move_object() {
 void GameController::put_back(Cadre& source) {
     platform::Object* parent = type_move == "monster" ? source.dinosaur_parent : source.warriors_parent;
     if (parent && source.pos) parent->set_position(source.pos->position());
+}
+
+void GameController::cancel_drag() {
+    if (!can_move && !clicked_object) return;
+    if (Cadre* source = cell_of(clicked_object)) {
+        put_back(*source);
+        source->active = false;
+    }
+    if (Cadre* target = cell_of(current_object)) {
+        target->hide_color_cadre();
+        target->active = false;
+    }
+    character = nullptr;
+    current_object = nullptr;
+    clicked_object = nullptr;
+    previous_object = nullptr;
+    can_move = false;
 }
 
 void GameController::release() {
