@@ -1,14 +1,17 @@
 #include "app/driver.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/numbers.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
 #include "devices/ads.hpp"
+#include "devices/http.hpp"
 #include "devices/prefs.hpp"
 #include "runtime/camera.hpp"
 
@@ -155,6 +158,7 @@ std::span<const Command> Driver::commands() {
         {"until scene", "NAME [S]", &Driver::until_scene},
         {"until shown", "NAME [S]", &Driver::until_shown},
         {"until result", "[S]", &Driver::until_result},
+        {"until net", "[S]", &Driver::until_net},
         {"tap", "NAME", &Driver::tap},
         {"press", "SLOT", &Driver::press},
         {"move", "SLOT", &Driver::move},
@@ -356,6 +360,35 @@ bool Driver::until_result(Args& a) {
             return gc && gc->game_start && !gc->game_run;
         },
         s, "a battle result", a.error());
+}
+
+// The one command whose frames follow the wall clock: the promotion panel's
+// downloads finish in real time, so the frames are paced (each starts no
+// earlier than 1/fps s after the one before) and the limit is wall time. It
+// runs at least one frame: a request asked for by a tap just before (a panel
+// shown) starts in that frame.
+bool Driver::until_net(Args& a) {
+    using Clock = std::chrono::steady_clock;
+    double s = 0;
+    if (!timeout(a, 0, 20, s)) return false;
+    platform::Engine& e = session_.engine();
+    const platform::Http* http = e.services().http;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / e.fps()));
+    auto next = start;
+    do {
+        if (next >= deadline || Clock::now() >= deadline) {
+            std::ostringstream m;
+            m << "timed out after " << s << " s of wall time waiting for the network";
+            a.error() = m.str();
+            return false;
+        }
+        std::this_thread::sleep_until(next);
+        next = Clock::now() + frame;
+        e.step();
+    } while (http && http->in_flight() > 0);
+    return true;
 }
 
 bool Driver::tap(Args& a) {

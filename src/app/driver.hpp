@@ -92,6 +92,7 @@ private:
     bool until_scene(Args& a);
     bool until_shown(Args& a);
     bool until_result(Args& a);
+    bool until_net(Args& a);
     bool tap(Args& a);
     bool press(Args& a);
     bool move(Args& a);

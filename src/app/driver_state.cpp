@@ -53,6 +53,7 @@ std::span<const NamedObject> named_objects() {
         // controls of the screen
         {"btn_fight", K::control},
         {"btn_retr", K::control},
+        {"btn_retry", K::control},
         {"btn_next", K::control},
         {"btn_cadre", K::control},
         {"btn_close_card_panel", K::control},
@@ -72,6 +73,7 @@ std::span<const NamedObject> named_objects() {
         {"button_Claim", K::control},
         {"no_thanks_btn", K::control},
         {"coins", K::control},
+        {"spin_msg_reward_video", K::object},
         {"privacyPolicy", K::control},
         {"MoreGames", K::control},
         {"btn_promo", K::control},

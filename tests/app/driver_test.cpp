@@ -33,7 +33,7 @@ TEST(AppDriver, MalformedLinesExitTwoWithTheLineNumber) {
         {"pointer down 1\n", "line 1: usage: pointer down X Y"},
         {"pointer down 1 y\n", "line 1: pointer down: Y must be a number (pixels of the 1080x1920 screen), got \"y\""},
         {"move\n", "line 1: usage: move SLOT | move off"},
-        {"until later\n", "line 1: usage: until scene NAME [S] | until shown NAME [S] | until result [S]"},
+        {"until later\n", "line 1: usage: until scene NAME [S] | until shown NAME [S] | until result [S] | until net [S]"},
         {"ads rewarded maybe\n", "line 1: usage: ads rewarded on|off"},
     };
     for (const auto& c : cases) {
