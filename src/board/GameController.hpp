@@ -70,6 +70,8 @@ private:
     void release();
     // Ends a drag without a move: the unit back on its cell, nothing saved.
     void cancel_drag();
+    // Back to idle: no source, target or unit in hand.
+    void forget_drag();
     void merge(Cadre& source, Cadre& target);
     void move_unit(Cadre& source, Cadre& target);
     void put_back(Cadre& source);

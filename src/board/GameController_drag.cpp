@@ -114,6 +114,14 @@ void GameController::put_back(Cadre& source) {
     if (parent && source.pos) parent->set_position(source.pos->position());
 }
 
+void GameController::forget_drag() {
+    character = nullptr;
+    current_object = nullptr;
+    clicked_object = nullptr;
+    previous_object = nullptr;
+    can_move = false;
+}
+
 void GameController::cancel_drag() {
     if (!can_move && !clicked_object) return;
     if (Cadre* source = cell_of(clicked_object)) {
@@ -124,11 +132,7 @@ void GameController::cancel_drag() {
         target->hide_color_cadre();
         target->active = false;
     }
-    character = nullptr;
-    current_object = nullptr;
-    clicked_object = nullptr;
-    previous_object = nullptr;
-    can_move = false;
+    forget_drag();
 }
 
 void GameController::release() {
@@ -150,11 +154,7 @@ void GameController::release() {
         move_unit(*source, *target);
     }
     target->active = false;
-    character = nullptr;
-    current_object = nullptr;
-    clicked_object = nullptr;
-    previous_object = nullptr;
-    can_move = false;
+    forget_drag();
 }
 
 void GameController::merge(Cadre& source, Cadre& target) {
