@@ -29,8 +29,10 @@ struct Walker {
             drawings(o, r, control, out.screen);
             for (std::size_t i = before; i < out.screen.size(); ++i) {
                 const UiDraw& d = out.screen[i];
-                // Labels outside controls let presses through; shapes and pictures cover.
-                if (d.kind != UiDraw::label || d.control >= 0) out.hits.push_back({d.rect, d.control});
+                // Labels outside controls let presses through; shapes and pictures cover
+                // unless marked as drawn only.
+                const bool see_through = d.kind == UiDraw::label || (d.image && !d.image->blocks_presses);
+                if (!see_through || d.control >= 0) out.hits.push_back({d.rect, d.control});
             }
         }
         for (const Object* c : o.children()) screen(*c, {r.x, r.y}, control);
@@ -81,7 +83,25 @@ struct Walker {
     }
 };
 
+// Screen shapes drawn as a named sprite, shown or hidden.
+void sprites(const Object& o, glm::vec2 origin, std::vector<UiDraw>& out) {
+    if (o.destroy_pending() || o.get<WorldCanvas>()) return;
+    Rect r{origin.x, origin.y, 0, 0};
+    if (const auto* ui = o.get<UiRect>()) {
+        r = {origin.x + ui->rect.x, origin.y + ui->rect.y, ui->rect.w, ui->rect.h};
+        if (const auto* image = o.get<Image>(); image && !image->sprite.empty())
+            out.push_back({UiDraw::shape, r, image});
+    }
+    for (const Object* c : o.children()) sprites(*c, {r.x, r.y}, out);
+}
+
 }  // namespace
+
+void collect_sprites(const Engine& engine, std::vector<UiDraw>& out) {
+    out.clear();
+    for (const auto& o : engine.objects())
+        if (!o->parent()) sprites(*o, {0, 0}, out);
+}
 
 void UiScene::collect(const Engine& engine) {
     screen.clear();
