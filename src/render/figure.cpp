@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/drop_cues.hpp"
+
 namespace render {
 
 using platform::Look;
@@ -338,14 +340,9 @@ void build_look(const Look& look, const glm::mat4& model, float time, std::vecto
                   shade(c, 1.12f));
             break;
         }
-        case Look::Shape::cell_highlight: {
-            const float pulse = 0.5f + 0.5f * std::sin(time * 7.0f);
-            Builder t{translucent};
-            t.add(Primitive::cube, model, {0, 0.06f, 0}, {look.size.x * 0.98f, 0.06f, look.size.z * 0.98f},
-                  glm::vec4(c.r, c.g, c.b, 0.35f + 0.25f * pulse));
-            translucent.back().unlit = true;
-            break;
-        }
+        case Look::Shape::cell_highlight:
+        case Look::Shape::cell_merge:
+        case Look::Shape::cell_refuse: build_drop_cue(look, model, time, opaque, translucent); break;
         case Look::Shape::melee_unit:
         case Look::Shape::archer_unit: unit(look, model, opaque, translucent); break;
         case Look::Shape::arrow: arrow(look, model, opaque); break;

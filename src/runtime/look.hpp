@@ -18,7 +18,9 @@ public:
         ground,          // the field, `size` x/z extent
         board_grid,      // the drawn grid over the fifteen cells
         cell,            // one board cell tile
-        cell_highlight,  // the glow over a cell that a dragged unit would land on
+        cell_highlight,  // a dragged unit would move onto this cell
+        cell_merge,      // a dragged unit would merge with this cell's unit
+        cell_refuse,     // the cell under the finger does not take the dragged unit
         melee_unit,      // a sword fighter; `level` 1..10 sets its build and badge
         archer_unit,     // a bow fighter; `level` 1..9
         arrow,
@@ -32,6 +34,9 @@ public:
     int level = 0;         // units only
     bool enemy = false;    // units only: drawn in the enemy colour scheme
     bool enabled = true;
+    // Units only: picked up by the player's finger. Drawn lifted clear of the
+    // board (and of the unit it hovers over), with a shadow on the ground.
+    bool held = false;
 
     // Written each frame by an Animator on the same object: the state being
     // played ("idle", "run", "hit", "die", "win") and the seconds spent in it.
