@@ -22,7 +22,7 @@ void Cadre::hide_color_cadre() {
 
 void Cadre::show_drop_cue(DropCue cue) {
     if (!highlight) return;
-    highlight->shape = cue == DropCue::merge ? platform::Look::Shape::cell_merge : platform::Look::Shape::cell_highlight;
+    highlight->shape = cue == DropCue::merge ? merge_shape : move_shape;
     color_cadre();
 }
 
@@ -33,7 +33,7 @@ void Cadre::show_refusal(bool shown) {
 Cadre::DropCue Cadre::drop_cue() const {
     if (refusal && refusal->enabled) return DropCue::refuse;
     if (!highlight || !highlight->enabled) return DropCue::none;
-    return highlight->shape == platform::Look::Shape::cell_merge ? DropCue::merge : DropCue::move;
+    return highlight->shape == merge_shape && merge_shape != move_shape ? DropCue::merge : DropCue::move;
 }
 
 platform::Look* Cadre::unit_look(bool monster) const {

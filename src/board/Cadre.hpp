@@ -35,6 +35,8 @@ public:
     platform::ParticleEffect* effect_two = nullptr;  // a merge ends here
     platform::Look* highlight = nullptr;             // drawn while the cell is the drop target
     platform::Look* refusal = nullptr;  // drawn while a dragged unit is over the cell and it will not take it
+    platform::Look::ShapeId move_shape = 0;   // the highlight's shape when a drop here moves the unit
+    platform::Look::ShapeId merge_shape = 0;  // and when it merges
 
     // What the cell tells a dragging player about a drop on it.
     enum class DropCue { none, move, merge, refuse };

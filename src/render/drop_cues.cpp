@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "scenes/shapes.hpp"
+
 namespace render {
 
 using platform::Look;
@@ -75,9 +77,9 @@ void build_drop_cue(const Look& look, const glm::mat4& model, float time, std::v
     Cue q{model, opaque, translucent, look.size.x, look.size.z};
     const float pulse = 0.5f + 0.5f * std::sin(time * 7.0f);
     const glm::vec4 c{look.color.r, look.color.g, look.color.b, 1};
-    switch (look.shape) {
-        case Look::Shape::cell_merge: merge_cue(q, c, time, pulse); break;
-        case Look::Shape::cell_refuse: refuse_cue(q, c, pulse); break;
+    switch (look.shape_as<scenes::Shape>()) {
+        case scenes::Shape::cell_merge: merge_cue(q, c, time, pulse); break;
+        case scenes::Shape::cell_refuse: refuse_cue(q, c, pulse); break;
         default: move_cue(q, pulse); break;
     }
 }

@@ -5,6 +5,7 @@
 #include "runtime/camera.hpp"
 #include "runtime/look.hpp"
 #include "runtime/viewport.hpp"
+#include "scenes/shapes.hpp"
 
 using namespace platform;
 using render_test::GlFixture;
@@ -17,7 +18,7 @@ namespace {
 class RenderDropCues : public GlFixture {};
 
 TEST_F(RenderDropCues, MoveMergeAndNoAreTellApartOnTheirCells) {
-    const Look::Shape shapes[] = {Look::Shape::cell_highlight, Look::Shape::cell_merge, Look::Shape::cell_refuse};
+    const scenes::Shape shapes[] = {scenes::Shape::cell_highlight, scenes::Shape::cell_merge, scenes::Shape::cell_refuse};
     const Color colors[] = {{1.0f, 0.92f, 0.35f, 0.75f}, {1.0f, 0.92f, 0.35f, 0.75f}, {0.92f, 0.16f, 0.14f, 1}};
     TestWorld w([&](Engine& e) {
         Object& cam = e.create("Main Camera");
@@ -25,7 +26,7 @@ TEST_F(RenderDropCues, MoveMergeAndNoAreTellApartOnTheirCells) {
         cam.local_position = {0, 9, 7};
         cam.look_at({0, 0, 0});
         Object& ground = e.create("ground");
-        ground.add<Look>(Look::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
+        ground.add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
         for (int i = 0; i < 3; ++i) {
             Object& o = e.create("cue");
             o.local_position = {-2.0f + 2.0f * static_cast<float>(i), 0.06f, 0};
