@@ -18,7 +18,7 @@ PACKAGES=(
 # The web build and its browser tests: emscripten, the Debian source packages
 # of the libraries (dpkg-dev unpacks them), Chromium, and Node.js with npm for
 # Playwright. A machine whose Node.js came from elsewhere keeps its own npm.
-PACKAGES+=(emscripten dpkg-dev chromium imagemagick)
+PACKAGES+=(emscripten dpkg-dev chromium imagemagick openssl)
 command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
 command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 

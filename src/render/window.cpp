@@ -1,6 +1,9 @@
 #include "render/window.hpp"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -105,32 +108,50 @@ public:
           pacer_(1.0 / session.engine().fps()) {}
 
     int run() {
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        last_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+        // The browser calls one pass per display frame and shows what it drew;
+        // this never returns, and the stack of the caller stays alive.
+        emscripten_set_main_loop_arg([](void* self) { static_cast<Interactive*>(self)->iterate(); }, this, 0, 1);
+#else
         while (!quit_) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) handle(ev);
-            if (quit_) break;
-            if (paused_) {
+            if (iterate()) {
+                window_.swap();
+                // Without vsync the loop would spin: hold it near a display's rate.
+                if (!window_.vsync() && busy_last_ < 1.0 / 120.0)
+                    SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - busy_last_) * 1000.0));
+            } else if (paused_ && !quit_) {
                 SDL_WaitEventTimeout(nullptr, 100);
-                last = SDL_GetPerformanceCounter();
+                last_ = SDL_GetPerformanceCounter();
                 pacer_.reset();
-                continue;
             }
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double elapsed = static_cast<double>(now - last) / freq;
-            last = now;
-            frame(elapsed);
-            const double busy = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            record(elapsed, busy);
-            window_.swap();
-            // Without vsync the loop would spin: hold it near a display's rate.
-            if (!window_.vsync() && busy < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - busy) * 1000.0));
         }
+#endif
         return 0;
     }
 
 private:
+    // One pass of the loop: the events, the game steps due, one drawn frame.
+    // False when nothing was drawn (paused, or the player quit).
+    bool iterate() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev);
+        if (quit_) return false;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (paused_) {
+            last_ = now;
+            pacer_.reset();
+            return false;
+        }
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const double elapsed = static_cast<double>(now - last_) / freq;
+        last_ = now;
+        frame(elapsed);
+        busy_last_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        record(elapsed, busy_last_);
+        return true;
+    }
+
     void frame(double elapsed) {
         platform::Engine& engine = session_.engine();
         for (int n = pacer_.advance(elapsed); n > 0; --n) engine.step();
@@ -256,6 +277,8 @@ private:
     bool quit_ = false, paused_ = false, readout_on_ = false;
     std::string readout_;
     double frames_ = 0, time_ = 0, busy_ = 0;
+    Uint64 last_ = 0;         // performance counter at the last pass
+    double busy_last_ = 0;    // seconds the last drawn pass took
 };
 
 int run_interactive(scenes::Session& session, const WindowOptions& options) {
