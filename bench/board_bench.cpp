@@ -94,7 +94,7 @@ void BM_MergeAndSave(benchmark::State& state) {
         target.active_by_type_monster(game::monster_type_enum::level_1);
         target.monster_type = game::monster_type_enum::level_1;
         players.change_monster(merged, target.active_monster);
-        source.add_monster();
+        source.add_monster(true);
         g.gc().delete_from_list_cadres(&source);
         (void)g.session->log().take();
         state.ResumeTiming();

@@ -6,7 +6,8 @@
 
 #include "app/driver.hpp"
 #include "app/options.hpp"
-#include "app/sim.hpp"
+#include "app/sim_main.hpp"
+#include "render/chart_png.hpp"
 #include "render/window.hpp"
 
 #ifdef __EMSCRIPTEN__
@@ -55,9 +56,8 @@ int main(int argc, char** argv) {
     options->mode = app::Mode::window;
     if (options->session.profile_dir.empty()) options->session.profile_dir = "/profile";
 #endif
+    if (options->mode == app::Mode::sim) return app::run_sim_mode(*options, render::write_chart_png);
     options->session.echo_log = options->mode == app::Mode::window;
-    // The simulator never touches the player's own save unless given a profile.
-    if (options->mode == app::Mode::sim && options->session.profile_dir.empty()) options->session.memory_prefs = true;
     scenes::Session session(options->session);
     if (!session.init(error)) {
         std::cerr << "merge-battle: " << error << '\n';
@@ -70,16 +70,6 @@ int main(int argc, char** argv) {
     if (options->mode == app::Mode::window) return render::run_window(session, options->window);
 
     session.boot();
-    if (options->mode == app::Mode::sim) {
-        std::vector<app::LevelReport> report;
-        const bool ok = app::run_sim(session, options->sim, report, error);
-        app::print_report(std::cout, report);
-        if (!ok) {
-            std::cerr << "merge-battle: sim stopped: " << error << '\n';
-            return 2;
-        }
-        return 0;
-    }
     app::Driver driver(session, std::cout);
     if (options->script.empty()) return driver.run(std::cin);
     std::ifstream script(options->script);

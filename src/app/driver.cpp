@@ -1,16 +1,19 @@
 #include "app/driver.hpp"
 
-#include <charconv>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <sstream>
-#include <vector>
+#include <thread>
 
+#include "app/numbers.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "runtime/camera.hpp"
 #include "devices/ads.hpp"
+#include "devices/http.hpp"
 #include "devices/prefs.hpp"
+#include "runtime/camera.hpp"
 
 namespace app {
 
@@ -53,27 +56,130 @@ bool split(const std::string& line, std::vector<std::string>& words, std::string
     return true;
 }
 
-bool parse_long(const std::string& s, long& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+std::vector<std::string> words_of(const char* text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
 }
 
-bool parse_int(const std::string& s, int& out) {
-    long v = 0;
-    if (!parse_long(s, v) || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int>(v);
+// The argument names of a usage, without the brackets of optional ones.
+std::vector<std::string> placeholders(const Command& c, std::size_t& required) {
+    std::vector<std::string> names = words_of(c.usage);
+    required = 0;
+    for (std::string& n : names) {
+        if (n.size() > 2 && n.front() == '[' && n.back() == ']')
+            n = n.substr(1, n.size() - 2);
+        else
+            ++required;
+    }
+    return names;
+}
+
+// Whether the line's words and the command's name agree as far as both go.
+bool agrees(const Command& c, const std::vector<std::string>& line) {
+    const std::vector<std::string> name = words_of(c.name);
+    const std::size_t n = std::min(name.size(), line.size());
+    return std::equal(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(n), line.begin());
+}
+
+std::string usages(const std::vector<const Command*>& forms) {
+    std::string text = "usage: ";
+    for (std::size_t i = 0; i < forms.size(); ++i) text += (i ? " | " : "") + command_usage(*forms[i]);
+    return text;
+}
+
+}  // namespace
+
+std::string command_usage(const Command& c) {
+    return *c.usage ? std::string(c.name) + " " + c.usage : std::string(c.name);
+}
+
+Args::Args(std::string command, std::vector<std::string> placeholders, std::span<const std::string> words,
+           std::string& error)
+    : command_(std::move(command)), placeholders_(std::move(placeholders)), words_(words), error_(error) {}
+
+bool Args::quoted(std::size_t i) const { return !words_[i].empty() && words_[i][0] == '"'; }
+
+bool Args::fail(const std::string& message) {
+    error_ = command_ + ": " + message;
+    return false;
+}
+
+bool Args::must_be(std::size_t i, const char* what) {
+    return fail(placeholders_[i] + " must be " + what + ", got \"" + words_[i] + "\"");
+}
+
+bool Args::count(std::size_t i, long& out) {
+    return (parse_whole(words_[i], out) && out >= 0) || must_be(i, "a whole number >= 0");
+}
+
+bool Args::seconds(std::size_t i, double& out) {
+    return (parse_real(words_[i], out) && out >= 0) || must_be(i, "a number of seconds >= 0");
+}
+
+bool Args::slot(std::size_t i, int& out) {
+    return (parse_whole(words_[i], out) && out >= 0 && out <= 14) || must_be(i, "a cell from 0 to 14");
+}
+
+bool Args::pixel(std::size_t i, float& out) {
+    double v = 0;
+    if (!parse_real(words_[i], v)) return must_be(i, "a number (pixels of the 1080x1920 screen)");
+    out = static_cast<float>(v);
     return true;
 }
 
-bool parse_seconds(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out) && out >= 0;
+bool Args::letter(std::size_t i, char& out) {
+    const std::string& w = words_[i];
+    if (w.size() != 1 || !std::isalpha(static_cast<unsigned char>(w[0]))) return must_be(i, "one letter");
+    out = w[0];
+    return true;
 }
 
-bool is_quoted(const std::string& w) { return !w.empty() && w[0] == '"'; }
+bool Args::integer(std::size_t i, int& out) { return parse_whole(words_[i], out); }
 
-}  // namespace
+bool Args::choice(std::size_t i, std::size_t& out) {
+    std::vector<std::string> options;
+    std::stringstream in(placeholders_[i]);
+    for (std::string o; std::getline(in, o, '|');) options.push_back(o);
+    auto it = std::find(options.begin(), options.end(), words_[i]);
+    if (it == options.end()) {
+        error_ = "usage: " + command_ + " " + placeholders_[i];
+        return false;
+    }
+    out = static_cast<std::size_t>(it - options.begin());
+    return true;
+}
+
+std::span<const Command> Driver::commands() {
+    static const Command rows[] = {
+        {"frames", "N", &Driver::frames},
+        {"wait", "S", &Driver::wait},
+        {"until scene", "NAME [S]", &Driver::until_scene},
+        {"until shown", "NAME [S]", &Driver::until_shown},
+        {"until result", "[S]", &Driver::until_result},
+        {"until net", "[S]", &Driver::until_net},
+        {"tap", "NAME", &Driver::tap},
+        {"press", "SLOT", &Driver::press},
+        {"move", "SLOT", &Driver::move},
+        {"move off", "", &Driver::move_off},
+        {"release", "", &Driver::release},
+        {"pointer down", "X Y", &Driver::pointer_down},
+        {"pointer move", "X Y", &Driver::pointer_move},
+        {"pointer up", "", &Driver::pointer_up},
+        {"key", "K", &Driver::key},
+        {"ads rewarded", "on|off", &Driver::ads_rewarded},
+        {"ads outcome", "completed|closed", &Driver::ads_outcome},
+        {"ads delay", "S", &Driver::ads_delay},
+        // one handler for both forms: the quotes decide
+        {"pref set", "KEY N", &Driver::pref_set},
+        {"pref set", "KEY \"TEXT\"", &Driver::pref_set},
+        {"pref delete", "KEY", &Driver::pref_delete},
+        {"reload", "", &Driver::reload},
+        {"state", "", &Driver::state},
+    };
+    return rows;
+}
 
 Driver::Driver(scenes::Session& session, std::ostream& out) : session_(session), out_(out) {}
 
@@ -95,6 +201,43 @@ int Driver::run(std::istream& script) {
     }
     out_.flush();
     return 0;
+}
+
+// The form a line runs is the one with the longest name its first words spell
+// (so "move off" wins over "move SLOT") whose argument count fits; when none
+// fits, the error lists the usage of every form the line could have meant.
+bool Driver::execute(const std::string& raw, std::string& error) {
+    std::vector<std::string> w;
+    if (!split(raw, w, error)) return false;
+    if (w.empty() || w[0][0] == '#') return true;
+
+    std::vector<const Command*> family;  // the forms sharing the first word
+    std::vector<const Command*> meant;   // those whose name the line's words agree with
+    for (const Command& c : commands()) {
+        if (words_of(c.name)[0] != w[0]) continue;
+        family.push_back(&c);
+        if (agrees(c, w)) meant.push_back(&c);
+    }
+    if (family.empty()) {
+        error = "unknown command \"" + w[0] + "\"";
+        return false;
+    }
+    std::vector<const Command*> longest_first = meant;
+    std::stable_sort(longest_first.begin(), longest_first.end(), [](const Command* a, const Command* b) {
+        return words_of(a->name).size() > words_of(b->name).size();
+    });
+    for (const Command* c : longest_first) {
+        const std::size_t skip = words_of(c->name).size();
+        if (skip > w.size()) continue;
+        const std::size_t given = w.size() - skip;
+        std::size_t required = 0;
+        std::vector<std::string> args = placeholders(*c, required);
+        if (given < required || given > args.size()) continue;
+        Args a(c->name, std::move(args), std::span<const std::string>(w).subspan(skip), error);
+        return (this->*(c->run))(a);
+    }
+    error = usages(meant.empty() ? family : meant);
+    return false;
 }
 
 bool Driver::run_frames(long n) {
@@ -119,9 +262,32 @@ bool Driver::run_until(const std::function<bool()>& done, double seconds, const 
     return true;
 }
 
-void Driver::print_state() {
-    out_ << build_state(session_, cursor_).dump() << '\n';
+bool Driver::timeout(Args& a, std::size_t i, double fallback, double& out) {
+    out = fallback;
+    return a.size() <= i || a.seconds(i, out);
 }
+
+void Driver::print_state() { out_ << build_state(session_, cursor_).dump() << '\n'; }
+
+// The UI as the window would have drawn it after the last frame: what a
+// press is tested against.
+const platform::UiScene& Driver::ui_now() {
+    ui_.collect(session_.engine());
+    return ui_;
+}
+
+void Driver::route_down(glm::vec2 p) {
+    last_pointer_ = p;
+    pointer_.down(p, ui_now(), session_.engine().input());
+}
+
+void Driver::route_move(glm::vec2 p) {
+    last_pointer_ = p;
+    pointer_.move(p, ui_now(), session_.engine().input());
+}
+
+// Up where the pointer last was, as a finger lifts.
+void Driver::route_up() { pointer_.up(last_pointer_, ui_now(), session_.engine().input()); }
 
 bool Driver::cell_point(int slot, float& x, float& y, std::string& error) {
     platform::Engine& e = session_.engine();
@@ -155,214 +321,197 @@ bool Driver::off_board_point(float& x, float& y, std::string& error) {
     return true;
 }
 
-bool Driver::execute(const std::string& raw, std::string& error) {
-    std::vector<std::string> w;
-    if (!split(raw, w, error)) return false;
-    if (w.empty() || w[0][0] == '#') return true;
-    platform::Engine& e = session_.engine();
-    const std::string& cmd = w[0];
-    const std::size_t n = w.size();
-    auto need = [&](std::size_t count, const char* usage) {
-        if (n == count) return true;
-        error = std::string("usage: ") + usage;
-        return false;
-    };
+// --- the commands ---------------------------------------------------------
 
-    if (cmd == "frames") {
-        long count = 0;
-        if (!need(2, "frames N")) return false;
-        if (!parse_long(w[1], count) || count < 0) {
-            error = "frames: N must be a whole number >= 0, got \"" + w[1] + "\"";
+bool Driver::frames(Args& a) {
+    long n = 0;
+    return a.count(0, n) && run_frames(n);
+}
+
+bool Driver::wait(Args& a) {
+    double s = 0;
+    return a.seconds(0, s) && run_frames(static_cast<long>(std::ceil(s * session_.engine().fps() - 1e-7)));
+}
+
+bool Driver::until_scene(Args& a) {
+    platform::Engine& e = session_.engine();
+    double s = 0;
+    if (!timeout(a, 1, 30, s)) return false;
+    const std::string& name = a.word(0);
+    if (e.scene_index(name) < 0) return a.fail("no scene named \"" + name + "\"");
+    return run_until([&] { return e.active_scene_name() == name; }, s, "scene " + name, a.error());
+}
+
+bool Driver::until_shown(Args& a) {
+    platform::Engine& e = session_.engine();
+    double s = 0;
+    if (!timeout(a, 1, 30, s)) return false;
+    const std::string& name = a.word(0);
+    return run_until([&] { return e.find(name) != nullptr; }, s, "object " + name + " to be shown", a.error());
+}
+
+bool Driver::until_result(Args& a) {
+    platform::Engine& e = session_.engine();
+    double s = 0;
+    if (!timeout(a, 0, 120, s)) return false;
+    return run_until(
+        [&] {
+            auto* gc = e.find_component<game::GameController>();
+            return gc && gc->game_start && !gc->game_run;
+        },
+        s, "a battle result", a.error());
+}
+
+// The one command whose frames follow the wall clock: the promotion panel's
+// downloads finish in real time, so the frames are paced (each starts no
+// earlier than 1/fps s after the one before) and the limit is wall time. It
+// runs at least one frame: a request asked for by a tap just before (a panel
+// shown) starts in that frame.
+bool Driver::until_net(Args& a) {
+    using Clock = std::chrono::steady_clock;
+    double s = 0;
+    if (!timeout(a, 0, 20, s)) return false;
+    platform::Engine& e = session_.engine();
+    const platform::Http* http = e.services().http;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / e.fps()));
+    auto next = start;
+    do {
+        if (next >= deadline || Clock::now() >= deadline) {
+            std::ostringstream m;
+            m << "timed out after " << s << " s of wall time waiting for the network";
+            a.error() = m.str();
             return false;
         }
-        return run_frames(count);
-    }
-    if (cmd == "wait") {
-        double s = 0;
-        if (!need(2, "wait S")) return false;
-        if (!parse_seconds(w[1], s)) {
-            error = "wait: S must be a number of seconds >= 0, got \"" + w[1] + "\"";
-            return false;
-        }
-        return run_frames(static_cast<long>(std::ceil(s * e.fps() - 1e-7)));
-    }
-    if (cmd == "until") {
-        if (n < 2) {
-            error = "usage: until scene NAME [S] | until shown NAME [S] | until result [S]";
-            return false;
-        }
-        const std::string& what = w[1];
-        if (what == "scene" || what == "shown") {
-            if (n < 3 || n > 4) {
-                error = "usage: until " + what + " NAME [S]";
-                return false;
-            }
-            double s = 30;
-            if (n == 4 && !parse_seconds(w[3], s)) {
-                error = "until: S must be a number of seconds >= 0, got \"" + w[3] + "\"";
-                return false;
-            }
-            const std::string name = w[2];
-            if (what == "scene") {
-                if (e.scene_index(name) < 0) {
-                    error = "until scene: no scene named \"" + name + "\"";
-                    return false;
-                }
-                return run_until([&] { return e.active_scene_name() == name; }, s, "scene " + name, error);
-            }
-            return run_until([&] { return e.find(name) != nullptr; }, s, "object " + name + " to be shown", error);
-        }
-        if (what == "result") {
-            if (n > 3) {
-                error = "usage: until result [S]";
-                return false;
-            }
-            double s = 120;
-            if (n == 3 && !parse_seconds(w[2], s)) {
-                error = "until: S must be a number of seconds >= 0, got \"" + w[2] + "\"";
-                return false;
-            }
-            return run_until(
-                [&] {
-                    auto* gc = e.find_component<game::GameController>();
-                    return gc && gc->game_start && !gc->game_run;
-                },
-                s, "a battle result", error);
-        }
-        error = "until: expected scene, shown or result, got \"" + what + "\"";
-        return false;
-    }
-    if (cmd == "tap") {
-        if (!need(2, "tap NAME")) return false;
-        platform::Object* o = e.find(w[1]);
-        platform::Button* b = o ? o->get<platform::Button>() : nullptr;
-        if (!b) {
-            error = "tap: no shown control named \"" + w[1] + "\"";
-            return false;
-        }
-        b->click();
+        std::this_thread::sleep_until(next);
+        next = Clock::now() + frame;
+        e.step();
+    } while (http && http->in_flight() > 0);
+    return true;
+}
+
+bool Driver::tap(Args& a) {
+    platform::Object* o = session_.engine().find(a.word(0));
+    platform::Button* b = o ? o->get<platform::Button>() : nullptr;
+    if (!b) return a.fail("no shown control named \"" + a.word(0) + "\"");
+    b->click();
+    return true;
+}
+
+bool Driver::press(Args& a) {
+    int slot = 0;
+    float x = 0, y = 0;
+    if (!a.slot(0, slot) || !cell_point(slot, x, y, a.error())) return false;
+    route_down({x, y});
+    return run_frames(1);
+}
+
+bool Driver::move(Args& a) {
+    int slot = 0;
+    float x = 0, y = 0;
+    if (!a.slot(0, slot) || !cell_point(slot, x, y, a.error())) return false;
+    route_move({x, y});
+    return run_frames(1);
+}
+
+bool Driver::move_off(Args& a) {
+    float x = 0, y = 0;
+    if (!off_board_point(x, y, a.error())) return false;
+    route_move({x, y});
+    return run_frames(1);
+}
+
+bool Driver::release(Args&) {
+    route_up();
+    return run_frames(1);
+}
+
+bool Driver::pixel_point(Args& a, glm::vec2& out) { return a.pixel(0, out.x) && a.pixel(1, out.y); }
+
+bool Driver::pointer_down(Args& a) {
+    glm::vec2 p{};
+    if (!pixel_point(a, p)) return false;
+    route_down(p);
+    return run_frames(1);
+}
+
+bool Driver::pointer_move(Args& a) {
+    glm::vec2 p{};
+    if (!pixel_point(a, p)) return false;
+    route_move(p);
+    return run_frames(1);
+}
+
+bool Driver::pointer_up(Args&) {
+    route_up();
+    return run_frames(1);
+}
+
+bool Driver::key(Args& a) {
+    char k = 0;
+    if (!a.letter(0, k)) return false;
+    session_.engine().input().queue_key(k);
+    return run_frames(1);
+}
+
+platform::ScriptedAds* Driver::scripted_ads(Args& a) {
+    platform::ScriptedAds* ads = session_.scripted_ads();
+    if (!ads) a.error() = "ads: this session does not use the scripted ad service";
+    return ads;
+}
+
+bool Driver::ads_rewarded(Args& a) {
+    platform::ScriptedAds* ads = scripted_ads(a);
+    std::size_t which = 0;
+    if (!ads || !a.choice(0, which)) return false;
+    ads->available = which == 0;
+    return true;
+}
+
+bool Driver::ads_outcome(Args& a) {
+    platform::ScriptedAds* ads = scripted_ads(a);
+    std::size_t which = 0;
+    if (!ads || !a.choice(0, which)) return false;
+    ads->completes = which == 0;
+    return true;
+}
+
+bool Driver::ads_delay(Args& a) {
+    platform::ScriptedAds* ads = scripted_ads(a);
+    double s = 0;
+    if (!ads || !a.seconds(0, s)) return false;
+    ads->delay = s;
+    return true;
+}
+
+bool Driver::pref_set(Args& a) {
+    platform::Prefs& prefs = session_.prefs();
+    if (a.quoted(1)) {
+        prefs.set_string(a.word(0), a.word(1).substr(1));
         return true;
     }
-    if (cmd == "press" || cmd == "move") {
-        if (!need(2, cmd == "press" ? "press SLOT" : "move SLOT | move off")) return false;
-        float x = 0, y = 0;
-        if (cmd == "move" && w[1] == "off") {
-            if (!off_board_point(x, y, error)) return false;
-        } else {
-            int slot = -1;
-            if (!parse_int(w[1], slot) || slot < 0 || slot > 14) {
-                error = cmd + ": SLOT must be a cell from 0 to 14, got \"" + w[1] + "\"";
-                return false;
-            }
-            if (!cell_point(slot, x, y, error)) return false;
-        }
-        if (cmd == "press")
-            e.input().queue_pointer_down({x, y});
-        else
-            e.input().queue_pointer_move({x, y});
-        return run_frames(1);
-    }
-    if (cmd == "release") {
-        if (!need(1, "release")) return false;
-        e.input().queue_pointer_up();
-        return run_frames(1);
-    }
-    if (cmd == "pointer") {
-        if (n >= 2 && w[1] == "up") {
-            if (!need(2, "pointer up")) return false;
-            e.input().queue_pointer_up();
-            return run_frames(1);
-        }
-        if (n >= 2 && (w[1] == "down" || w[1] == "move")) {
-            if (!need(4, "pointer down X Y | pointer move X Y")) return false;
-            double x = 0, y = 0;
-            char* end1 = nullptr;
-            char* end2 = nullptr;
-            x = std::strtod(w[2].c_str(), &end1);
-            y = std::strtod(w[3].c_str(), &end2);
-            if (*end1 || *end2 || !std::isfinite(x) || !std::isfinite(y)) {
-                error = "pointer: X and Y must be numbers (pixels of the 1080x1920 screen)";
-                return false;
-            }
-            const glm::vec2 p{static_cast<float>(x), static_cast<float>(y)};
-            if (w[1] == "down")
-                e.input().queue_pointer_down(p);
-            else
-                e.input().queue_pointer_move(p);
-            return run_frames(1);
-        }
-        error = "usage: pointer down X Y | pointer move X Y | pointer up";
-        return false;
-    }
-    if (cmd == "key") {
-        if (!need(2, "key K")) return false;
-        if (w[1].size() != 1 || !std::isalpha(static_cast<unsigned char>(w[1][0]))) {
-            error = "key: K must be one letter, got \"" + w[1] + "\"";
-            return false;
-        }
-        e.input().queue_key(w[1][0]);
-        return run_frames(1);
-    }
-    if (cmd == "ads") {
-        platform::ScriptedAds* ads = session_.scripted_ads();
-        if (!ads) {
-            error = "ads: this session does not use the scripted ad service";
-            return false;
-        }
-        if (n == 3 && w[1] == "rewarded" && (w[2] == "on" || w[2] == "off")) {
-            ads->available = w[2] == "on";
-            return true;
-        }
-        if (n == 3 && w[1] == "outcome" && (w[2] == "completed" || w[2] == "closed")) {
-            ads->completes = w[2] == "completed";
-            return true;
-        }
-        if (n == 3 && w[1] == "delay") {
-            double s = 0;
-            if (!parse_seconds(w[2], s)) {
-                error = "ads delay: S must be a number of seconds >= 0, got \"" + w[2] + "\"";
-                return false;
-            }
-            ads->delay = s;
-            return true;
-        }
-        error = "usage: ads rewarded on|off | ads outcome completed|closed | ads delay S";
-        return false;
-    }
-    if (cmd == "pref") {
-        platform::Prefs& prefs = session_.prefs();
-        if (n == 4 && w[1] == "set") {
-            if (is_quoted(w[3])) {
-                prefs.set_string(w[2], w[3].substr(1));
-                return true;
-            }
-            int v = 0;
-            if (!parse_int(w[3], v)) {
-                error = "pref set: value must be a 32-bit integer or a \"quoted text\", got \"" + w[3] + "\"";
-                return false;
-            }
-            prefs.set_int(w[2], v);
-            return true;
-        }
-        if (n == 3 && w[1] == "delete") {
-            prefs.delete_key(w[2]);
-            return true;
-        }
-        error = "usage: pref set KEY N | pref set KEY \"TEXT\" | pref delete KEY";
-        return false;
-    }
-    if (cmd == "reload") {
-        if (!need(1, "reload")) return false;
-        e.load_scene(e.active_scene_index());
-        return run_frames(1);
-    }
-    if (cmd == "state") {
-        if (!need(1, "state")) return false;
-        print_state();
-        return true;
-    }
-    error = "unknown command \"" + cmd + "\"";
-    return false;
+    int v = 0;
+    if (!a.integer(1, v))
+        return a.fail("value must be a 32-bit integer or a \"quoted text\", got \"" + a.word(1) + "\"");
+    prefs.set_int(a.word(0), v);
+    return true;
+}
+
+bool Driver::pref_delete(Args& a) {
+    session_.prefs().delete_key(a.word(0));
+    return true;
+}
+
+bool Driver::reload(Args&) {
+    platform::Engine& e = session_.engine();
+    e.load_scene(e.active_scene_index());
+    return run_frames(1);
+}
+
+bool Driver::state(Args&) {
+    print_state();
+    return true;
 }
 
 }  // namespace app

@@ -2,19 +2,81 @@
 // The headless driver: runs the real game from a line-oriented script and prints
 // observable state as JSON lines. Its commands and names are a contract that
 // tests, replays, bots and tools rely on: extend them, never rename them.
-#include <iosfwd>
-#include <string>
-
 #include <functional>
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "app/driver_state.hpp"
+#include "runtime/pointer_router.hpp"
+#include "runtime/ui_scene.hpp"
 #include "scenes/session.hpp"
 
+namespace platform {
+class ScriptedAds;
+}
+
 namespace app {
+
+class Driver;
+
+// The words of a script line after a command's name, read through one parser
+// per kind of argument. A parser that fails writes "<command>: <ARG> must
+// be ..., got "<word>"" into the error, naming the argument as the usage does.
+class Args {
+public:
+    Args(std::string command, std::vector<std::string> placeholders, std::span<const std::string> words,
+         std::string& error);
+
+    [[nodiscard]] const std::string& command() const { return command_; }
+    [[nodiscard]] std::size_t size() const { return words_.size(); }
+    [[nodiscard]] const std::string& word(std::size_t i) const { return words_[i]; }
+    // A word written in double quotes (it keeps its opening quote as a marker).
+    [[nodiscard]] bool quoted(std::size_t i) const;
+
+    bool count(std::size_t i, long& out);      // N: a whole number >= 0
+    bool seconds(std::size_t i, double& out);  // S: a number of seconds >= 0
+    bool slot(std::size_t i, int& out);        // SLOT: a board cell, 0 to 14
+    bool pixel(std::size_t i, float& out);     // X, Y: a screen coordinate in pixels
+    bool letter(std::size_t i, char& out);     // K: one letter
+    bool integer(std::size_t i, int& out);     // a 32-bit integer (no message: the caller words it)
+    // on|off and the like: the index of the alternative the word names.
+    bool choice(std::size_t i, std::size_t& out);
+
+    // Fails with "<command>: <message>".
+    bool fail(const std::string& message);
+    // The line's error, for messages that name no command.
+    [[nodiscard]] std::string& error() { return error_; }
+
+private:
+    bool must_be(std::size_t i, const char* what);
+
+    std::string command_;
+    std::vector<std::string> placeholders_;
+    std::span<const std::string> words_;
+    std::string& error_;
+};
+
+// One form of a script command: the words that select it, its arguments as
+// the README and --help show them, and what it does.
+struct Command {
+    const char* name;   // "frames", "until scene"
+    const char* usage;  // "N", "NAME [S]": [..] optional, a|b one of the words
+    bool (Driver::*run)(Args& args);
+};
+
+// "name usage" of a command form, as the README and --help show it.
+[[nodiscard]] std::string command_usage(const Command& c);
 
 class Driver {
 public:
     Driver(scenes::Session& session, std::ostream& out);
+
+    // Every command form, in the order of the README's list.
+    [[nodiscard]] static std::span<const Command> commands();
 
     // Runs every line; returns the exit status (0, or 2 on a malformed line,
     // after printing {"error": "line N: ..."} to `out` and a message to stderr).
@@ -25,9 +87,44 @@ public:
     bool execute(const std::string& line, std::string& error);
 
 private:
+    bool frames(Args& a);
+    bool wait(Args& a);
+    bool until_scene(Args& a);
+    bool until_shown(Args& a);
+    bool until_result(Args& a);
+    bool until_net(Args& a);
+    bool tap(Args& a);
+    bool press(Args& a);
+    bool move(Args& a);
+    bool move_off(Args& a);
+    bool release(Args& a);
+    bool pointer_down(Args& a);
+    bool pointer_move(Args& a);
+    bool pointer_up(Args& a);
+    bool key(Args& a);
+    bool ads_rewarded(Args& a);
+    bool ads_outcome(Args& a);
+    bool ads_delay(Args& a);
+    bool pref_set(Args& a);
+    bool pref_delete(Args& a);
+    bool reload(Args& a);
+    bool state(Args& a);
+
     bool run_frames(long n);
     bool run_until(const std::function<bool()>& done, double seconds, const std::string& what, std::string& error);
+    // The seconds an `until` waits at most: its optional argument i, or `fallback`.
+    bool timeout(Args& a, std::size_t i, double fallback, double& out);
+    // The point of a `pointer down|move X Y`.
+    bool pixel_point(Args& a, glm::vec2& out);
+    // The ad service a script steers; null (with the error) in a session without one.
+    platform::ScriptedAds* scripted_ads(Args& a);
     void print_state();
+    // Raw pointer events go through the window's router: a press on a shown
+    // control belongs to it (clicked on a release over it), any other to the board.
+    const platform::UiScene& ui_now();
+    void route_down(glm::vec2 p);
+    void route_move(glm::vec2 p);
+    void route_up();
     // Screen point of a board cell's anchor, through the scene camera.
     bool cell_point(int slot, float& x, float& y, std::string& error);
     bool off_board_point(float& x, float& y, std::string& error);
@@ -35,6 +132,9 @@ private:
     scenes::Session& session_;
     std::ostream& out_;
     StateCursor cursor_;
+    platform::PointerRouter pointer_;
+    platform::UiScene ui_;
+    glm::vec2 last_pointer_{0.0f};
 };
 
 }  // namespace app

@@ -24,39 +24,69 @@ using nlohmann::ordered_json;
 using platform::Engine;
 using platform::Object;
 
-const std::vector<const char*>& named_ui_objects() {
-    static const std::vector<const char*> names = {
-        // the screen controller's objects
-        "new_character_monster_panel", "new_character_warrior_panel", "card_panel", "ingame", "winpanel",
-        "lose_panel", "game_control", "btn_retr", "btn_cadre", "btn_setting", "setting_panel", "btn_warrior_ads",
-        "btn_warrior_", "btn_monster_ads", "btn_monster_", "LoadingObj", "scroll_monster", "scroll_warrior",
-        "msg_reward_video",
+// One row per name the state and `tap` know. Every row but the pictures is
+// reported in `shown`; labels and controls keep this order in `labels` and
+// `screen.controls`.
+std::span<const NamedObject> named_objects() {
+    using K = NameKind;
+    static const NamedObject rows[] = {
+        // the screen controller's panels and groups
+        {"new_character_monster_panel", K::object},
+        {"new_character_warrior_panel", K::object},
+        {"card_panel", K::object},
+        {"ingame", K::object},
+        {"winpanel", K::object},
+        {"lose_panel", K::object},
+        {"game_control", K::object},
+        {"setting_panel", K::object},
+        {"LoadingObj", K::object},
+        {"scroll_monster", K::object},
+        {"scroll_warrior", K::object},
+        {"msg_reward_video", K::object},
         // screen labels
-        "level_nbr_txt", "txt_mmoney", "txt_coin_monster", "txt_coin_warrior", "txt_earning_lose", "txt_earning_win",
+        {"level_nbr_txt", K::label},
+        {"txt_mmoney", K::label},
+        {"txt_coin_monster", K::label},
+        {"txt_coin_warrior", K::label},
+        {"txt_earning_lose", K::label},
+        {"txt_earning_win", K::label},
         // controls of the screen
-        "btn_fight", "btn_next", "btn_close_card_panel", "btn_show_monsters", "btn_show_warriors",
-        "btn_close_new_character_monster_panel", "btn_close_new_character_warrior_panel",
+        {"btn_fight", K::control},
+        {"btn_retr", K::control},
+        {"btn_retry", K::control},
+        {"btn_next", K::control},
+        {"btn_cadre", K::control},
+        {"btn_close_card_panel", K::control},
+        {"btn_setting", K::control},
+        {"btn_show_monsters", K::control},
+        {"btn_show_warriors", K::control},
+        {"btn_monster_", K::control},
+        {"btn_monster_ads", K::control},
+        {"btn_warrior_", K::control},
+        {"btn_warrior_ads", K::control},
+        {"btn_close_new_character_monster_panel", K::control},
+        {"btn_close_new_character_warrior_panel", K::control},
         // settings, reward spin, splash, promotion
-        "btn_snd", "btn_vibra", "btn_close", "button_Claim", "no_thanks_btn", "coins", "coin_text", "Bar",
-        "privacyPolicy", "MoreGames", "promo_panel", "btn_promo", "btn_open_link", "title"};
-    return names;
-}
-
-const std::vector<const char*>& named_labels() {
-    static const std::vector<const char*> names = {"level_nbr_txt",    "txt_mmoney",      "txt_coin_monster",
-                                                   "txt_coin_warrior", "txt_earning_lose", "txt_earning_win",
-                                                   "coin_text",        "title"};
-    return names;
-}
-
-const std::vector<const char*>& named_controls() {
-    static const std::vector<const char*> names = {
-        "btn_fight", "btn_retr", "btn_next", "btn_cadre", "btn_close_card_panel", "btn_setting", "btn_show_monsters",
-        "btn_show_warriors", "btn_monster_", "btn_monster_ads", "btn_warrior_", "btn_warrior_ads",
-        "btn_close_new_character_monster_panel", "btn_close_new_character_warrior_panel", "btn_snd", "btn_vibra",
-        "btn_close", "button_Claim", "no_thanks_btn", "coins", "privacyPolicy", "MoreGames", "btn_promo",
-        "btn_open_link"};
-    return names;
+        {"btn_snd", K::control},
+        {"btn_vibra", K::control},
+        {"btn_close", K::control},
+        {"button_Claim", K::control},
+        {"no_thanks_btn", K::control},
+        {"coins", K::control},
+        {"spin_msg_reward_video", K::object},
+        {"privacyPolicy", K::control},
+        {"MoreGames", K::control},
+        {"btn_promo", K::control},
+        {"btn_open_link", K::control},
+        {"coin_text", K::label},
+        {"title", K::label},
+        {"Bar", K::object},
+        {"promo_panel", K::object},
+        // picture views
+        {"image_icon", K::picture},
+        {"image_start", K::picture},
+    };
+    return rows;
 }
 
 namespace {
@@ -175,15 +205,16 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
     s["total_coin_in_level"] = game::UiManager::instance ? game::UiManager::instance->total_coin_in_level : 0;
 
     std::vector<std::string> shown;
-    for (const char* name : named_ui_objects())
-        if (e.find(name)) shown.emplace_back(name);
+    for (const NamedObject& n : named_objects())
+        if (n.kind != NameKind::picture && e.find(n.name)) shown.emplace_back(n.name);
     std::sort(shown.begin(), shown.end());
     s["shown"] = shown;
 
     ordered_json labels = ordered_json::object();
-    for (const char* name : named_labels()) {
-        if (Object* o = e.find_any(name))
-            if (auto* t = o->get<platform::Text>()) labels[name] = t->text;
+    for (const NamedObject& n : named_objects()) {
+        if (n.kind != NameKind::label) continue;
+        if (Object* o = e.find_any(n.name))
+            if (auto* t = o->get<platform::Text>()) labels[n.name] = t->text;
     }
     s["labels"] = labels;
 
@@ -203,11 +234,12 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
     s["ads"] = ads;
 
     ordered_json pictures = ordered_json::object();
-    for (const char* name : {"image_icon", "image_start"}) {
-        pictures[name] = nullptr;
-        if (Object* o = e.find_any(name))
+    for (const NamedObject& n : named_objects()) {
+        if (n.kind != NameKind::picture) continue;
+        pictures[n.name] = nullptr;
+        if (Object* o = e.find_any(n.name))
             if (auto* v = o->get<platform::PictureView>(); v && v->picture)
-                pictures[name] = ordered_json::array({v->picture->width, v->picture->height});
+                pictures[n.name] = ordered_json::array({v->picture->width, v->picture->height});
     }
     s["pictures"] = pictures;
 
@@ -220,10 +252,11 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
         }
     }
     ordered_json controls = ordered_json::object();
-    for (const char* name : named_controls()) {
-        Object* o = e.find(name);
+    for (const NamedObject& n : named_objects()) {
+        if (n.kind != NameKind::control) continue;
+        Object* o = e.find(n.name);
         if (!o || !o->get<platform::Button>()) continue;
-        if (auto* r = o->get<platform::UiRect>()) controls[name] = rect_json(r->screen_rect());
+        if (auto* r = o->get<platform::UiRect>()) controls[n.name] = rect_json(r->screen_rect());
     }
     screen["controls"] = controls;
     s["screen"] = screen;

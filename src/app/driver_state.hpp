@@ -1,5 +1,7 @@
 #pragma once
 // The driver's `state` object, built from what the game shows.
+#include <span>
+
 #include <nlohmann/json.hpp>
 
 #include "scenes/session.hpp"
@@ -15,9 +17,17 @@ struct StateCursor {
 
 [[nodiscard]] nlohmann::ordered_json build_state(scenes::Session& session, StateCursor& cursor);
 
-// The named objects, labels and controls that the state and `tap` know.
-[[nodiscard]] const std::vector<const char*>& named_ui_objects();
-[[nodiscard]] const std::vector<const char*>& named_labels();
-[[nodiscard]] const std::vector<const char*>& named_controls();
+// What a name of the state stands for: a panel or group reported in `shown`,
+// a text label (also in `labels`), a control (also in `screen.controls`), or
+// a picture view (only in `pictures`).
+enum class NameKind { object, label, control, picture };
+
+struct NamedObject {
+    const char* name;
+    NameKind kind;
+};
+
+// Every object name the state knows, with its kind.
+[[nodiscard]] std::span<const NamedObject> named_objects();
 
 }  // namespace app

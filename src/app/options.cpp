@@ -1,43 +1,55 @@
 #include "app/options.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include <cstdio>
+
+#include "app/driver.hpp"
+#include "app/numbers.hpp"
 
 namespace app {
 
-const char* usage_text() {
-    return "merge-battle: a portrait merge-and-battle game\n"
-           "\n"
-           "usage:\n"
-           "  merge-battle [FLAGS]                 play in a window (the default)\n"
-           "  merge-battle --headless [FLAGS]      run without a window, driven by a script (see README.md)\n"
-           "  merge-battle sim [FLAGS]             play levels with a bot and report their difficulty\n"
-           "  merge-battle --help                  this text\n"
-           "\n"
-           "flags of every mode:\n"
-           "  --profile DIR     where the profile (preference store, picture cache) lives;\n"
-           "                    default: the per-user data directory\n"
-           "  --seed N          seed of the random generator (default 1)\n"
-           "  --fps N           frames per second of game time (default 60)\n"
-           "  --config FILE     a JSON object overriding values of data/config.json\n"
-           "  --script FILE     driver commands (headless: default standard input;\n"
-           "                    window: applied before a screenshot)\n"
-           "window only:\n"
-           "  --size WxH        initial window size in pixels (default 540x960)\n"
-           "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
-           "  --after S         game seconds rendered before the screenshot (default 5)\n"
-           "sim only:\n"
-           "  --levels N        levels to play (default 20)\n"
-           "  --attempts N      fights per level before giving up (default 5)\n";
+std::string usage_text() {
+    std::string text =
+        "merge-battle: a portrait merge-and-battle game\n"
+        "\n"
+        "usage:\n"
+        "  merge-battle [FLAGS]                 play in a window (the default)\n"
+        "  merge-battle --headless [FLAGS]      run without a window, driven by a script (see README.md)\n"
+        "  merge-battle sim [FLAGS]             play levels with a bot and report their difficulty\n"
+        "  merge-battle --help                  this text\n"
+        "\n"
+        "flags of every mode:\n"
+        "  --profile DIR     where the profile (preference store, picture cache) lives;\n"
+        "                    default: the per-user data directory\n"
+        "  --seed N          seed of the random generator (default 1)\n"
+        "  --fps N           frames per second of game time (default 60)\n"
+        "  --config FILE     a JSON object overriding values of data/config.json\n"
+        "  --script FILE     driver commands (headless: default standard input;\n"
+        "                    window: applied before a screenshot)\n"
+        "window only:\n"
+        "  --size WxH        initial window size in pixels (default 540x960)\n"
+        "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
+        "  --after S         game seconds rendered before the screenshot (default 5)\n"
+        "sim only:\n"
+        "  --levels N|A-B    levels 1 to N, or A to B in the table; the bot always plays\n"
+        "                    from its stored level (default 20)\n"
+        "  --attempts N      fights per level before the bot gives up (default 5)\n"
+        "  --seeds N         play N seeds from --seed on, each its own player (default 1)\n"
+        "  --jobs N          worker processes at a time for several seeds (default 1)\n"
+        "  --strategy S      patient (buys the cheaper kind, merges when the board is\n"
+        "                    full), melee, archers (buy one kind only) or eager (merges\n"
+        "                    after every purchase); default patient\n"
+        "  --ads             take a rewarded video whenever the bot could: to buy a unit\n"
+        "                    it cannot pay for, and for the reward spin (default: none)\n"
+        "  --chart FILE      also draw the chart of difficulty as FILE.svg and FILE.png\n"
+        "\n"
+        "script commands (one a line; # starts a comment):\n";
+    for (const Command& c : Driver::commands()) text += "  " + command_usage(c) + "\n";
+    return text;
 }
 
 namespace {
 
-bool parse_u64(const std::string& s, std::uint64_t& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
+constexpr std::uint64_t kMaxSimLevel = 100000;
 
 }  // namespace
 
@@ -68,14 +80,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             o.session.profile_dir = v;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!parse_u64(v, o.session.seed)) {
+            if (!parse_whole(v, o.session.seed)) {
                 error = "merge-battle: --seed needs a whole number >= 0, got \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             std::uint64_t fps = 0;
-            if (!parse_u64(v, fps) || fps < 1 || fps > 1000) {
+            if (!parse_whole(v, fps) || fps < 1 || fps > 1000) {
                 error = "merge-battle: --fps needs a whole number from 1 to 1000, got \"" + v + "\"";
                 return std::nullopt;
             }
@@ -92,22 +104,55 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             window_flags = true;
         } else if (a == "--after") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s < 0 || s > 3600) {
+            double s = 0;
+            if (!parse_real(v, s) || s < 0 || s > 3600) {
                 error = "merge-battle: --after needs seconds from 0 to 3600, got \"" + v + "\"";
                 return std::nullopt;
             }
             o.window.screenshot_after = s;
             window_flags = true;
-        } else if (a == "--levels" || a == "--attempts") {
+        } else if (a == "--levels") {
+            if (!value(v)) return std::nullopt;
+            const auto dash = v.find('-');
+            std::uint64_t first = 1, last = 0;
+            if ((dash == std::string::npos ? !parse_whole(v, last)
+                                           : !parse_whole(v.substr(0, dash), first) || !parse_whole(v.substr(dash + 1), last)) ||
+                first < 1 || last < first || last > kMaxSimLevel) {
+                error = "merge-battle: --levels needs N or A-B with 1 <= A <= B <= " + std::to_string(kMaxSimLevel) +
+                        ", got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.sim.first_level = static_cast<int>(first);
+            o.sim.last_level = static_cast<int>(last);
+            sim_flags = true;
+        } else if (a == "--attempts" || a == "--seeds" || a == "--jobs") {
             if (!value(v)) return std::nullopt;
             std::uint64_t count = 0;
-            if (!parse_u64(v, count) || count < 1 || count > 1000) {
+            if (!parse_whole(v, count) || count < 1 || count > 1000) {
                 error = "merge-battle: " + a + " needs a whole number from 1 to 1000, got \"" + v + "\"";
                 return std::nullopt;
             }
-            (a == "--levels" ? o.sim.levels : o.sim.attempts) = static_cast<int>(count);
+            (a == "--attempts" ? o.sim.attempts : a == "--seeds" ? o.sim.seeds : o.sim.jobs) = static_cast<int>(count);
+            sim_flags = true;
+        } else if (a == "--strategy") {
+            if (!value(v)) return std::nullopt;
+            bool known = false;
+            for (Strategy s : {Strategy::patient, Strategy::melee, Strategy::archers, Strategy::eager})
+                if (v == strategy_name(s)) {
+                    o.sim.strategy = s;
+                    known = true;
+                }
+            if (!known) {
+                error = "merge-battle: --strategy needs patient, melee, archers or eager, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            sim_flags = true;
+        } else if (a == "--ads" || a == "--worker") {
+            (a == "--ads" ? o.sim.ads : o.sim.worker) = true;
+            sim_flags = true;
+        } else if (a == "--chart") {
+            if (!value(v)) return std::nullopt;
+            o.sim.chart = v;
             sim_flags = true;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
@@ -131,7 +176,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
     }
     if (sim_flags && o.mode != Mode::sim) {
-        error = "merge-battle: --levels and --attempts belong to sim";
+        error = "merge-battle: --levels, --attempts, --seeds, --jobs, --strategy, --ads and --chart belong to sim";
+        return std::nullopt;
+    }
+    if (o.mode == Mode::sim && o.sim.seeds > 1 && !o.session.profile_dir.empty()) {
+        error = "merge-battle: --profile holds one player; several --seeds each start from a fresh profile";
         return std::nullopt;
     }
     o.window.script = o.script;

@@ -23,6 +23,7 @@ struct Options {
 // Parses argv; nullopt with a one-line message on an unknown flag or a missing or bad value.
 [[nodiscard]] std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
 
-[[nodiscard]] const char* usage_text();
+// The text of --help: modes, flags and the script commands.
+[[nodiscard]] std::string usage_text();
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "app/sim.hpp"
 
 #include <algorithm>
-#include <iomanip>
 #include <ostream>
 
 #include "app/driver.hpp"
@@ -9,13 +8,30 @@
 
 namespace app {
 
+const char* strategy_name(Strategy s) {
+    switch (s) {
+        case Strategy::patient: return "patient";
+        case Strategy::melee: return "melee";
+        case Strategy::archers: return "archers";
+        case Strategy::eager: return "eager";
+    }
+    return "patient";
+}
+
 namespace {
 
 using nlohmann::ordered_json;
 
+// Purchases on one visit to the board, at most: an eager bot with ads could
+// otherwise merge and buy by video for ever.
+constexpr int kPurchasesPerVisit = 30;
+// Game seconds for a rewarded video to end (the driver's ads delay is 0.5 s).
+constexpr const char* kVideoWait = "wait 0.6";
+
 class Bot {
 public:
-    Bot(scenes::Session& s, std::ostream& sink) : session_(s), driver_(s, sink) {}
+    Bot(scenes::Session& s, const SimOptions& options, std::ostream& sink)
+        : session_(s), options_(options), driver_(s, sink) {}
 
     bool cmd(const std::string& line) {
         if (driver_.execute(line, error_)) return true;
@@ -30,21 +46,33 @@ public:
         return std::find(list.begin(), list.end(), name) != list.end();
     }
 
-    // Buys with coins while a coin variant is offered and a cell is free,
-    // the cheaper kind first.
+    // Fills free cells, the way the strategy buys, with coins or (with ads) a video.
     bool shop() {
-        for (int guard = 0; guard < 30; ++guard) {
+        for (int bought = 0; bought < kPurchasesPerVisit; ++bought) {
             ordered_json s = state();
             if (s["free"].empty()) return true;
+            const bool melee_ok = options_.strategy != Strategy::archers;
+            const bool archer_ok = options_.strategy != Strategy::melee;
             const int coins = s["profile"].value("coin", 0);
-            const int melee = s["profile"].value("coin_monster", 0);
-            const int archer = s["profile"].value("coin_warrior", 0);
-            const bool can_melee = shown(s, "btn_monster_") && coins >= melee;
-            const bool can_archer = shown(s, "btn_warrior_") && coins >= archer;
-            if (!can_melee && !can_archer) return true;
-            if (!cmd(can_melee && (!can_archer || melee <= archer) ? "tap btn_monster_" : "tap btn_warrior_"))
-                return false;
-            if (!cmd("frames 1")) return false;
+            const int melee_price = s["profile"].value("coin_monster", 0);
+            const int archer_price = s["profile"].value("coin_warrior", 0);
+            const bool pay_melee = melee_ok && shown(s, "btn_monster_") && coins >= melee_price;
+            const bool pay_archer = archer_ok && shown(s, "btn_warrior_") && coins >= archer_price;
+            std::string tap;
+            if (pay_melee || pay_archer) {
+                tap = pay_melee && (!pay_archer || melee_price <= archer_price) ? "tap btn_monster_" : "tap btn_warrior_";
+            } else if (options_.ads) {
+                // By video, the kind the board has fewer of.
+                const bool video_melee = melee_ok && shown(s, "btn_monster_ads");
+                const bool video_archer = archer_ok && shown(s, "btn_warrior_ads");
+                if (!video_melee && !video_archer) return true;
+                const bool melee_first = count(s, "monster") <= count(s, "warrior");
+                tap = video_melee && (!video_archer || melee_first) ? "tap btn_monster_ads" : "tap btn_warrior_ads";
+            } else {
+                return true;
+            }
+            if (!cmd(tap) || !cmd(tap.find("_ads") != std::string::npos ? kVideoWait : "frames 1")) return false;
+            if (options_.strategy == Strategy::eager && !merge()) return false;
         }
         return true;
     }
@@ -76,14 +104,35 @@ public:
         return true;
     }
 
-    static int army(const ordered_json& s) {
-        int sum = 0;
-        for (const auto& c : s["board"]) sum += c["level"].get<int>();
-        return sum;
+    // Leaves a won level: with ads through the spin's video, else the plain reload.
+    bool leave_won_level(long long& spin_coins) {
+        spin_coins = 0;
+        if (options_.ads) {
+            const long long before = state()["profile"].value("coin", 0);
+            if (!cmd("until shown button_Claim 20") || !cmd("tap button_Claim") || !cmd("wait 1.1") ||
+                !cmd(kVideoWait) || !cmd("frames 2"))
+                return false;
+            spin_coins = state()["profile"].value("coin", 0) - before;
+            return true;  // the video's end loads the next level
+        }
+        return cmd("wait 5.5") && cmd("reload") && cmd("frames 2");
+    }
+
+    static int count(const ordered_json& s, const char* kind) {
+        int n = 0;
+        for (const auto& c : s["board"]) n += c["kind"] == kind ? 1 : 0;
+        return n;
+    }
+    static int top(const ordered_json& s, const char* kind) {
+        int best = 0;
+        for (const auto& c : s["board"])
+            if (c["kind"] == kind) best = std::max(best, c["level"].get<int>());
+        return best;
     }
 
 private:
     scenes::Session& session_;
+    const SimOptions& options_;
     Driver driver_;
     StateCursor cursor_;
     std::string error_;
@@ -91,58 +140,48 @@ private:
 
 }  // namespace
 
-bool run_sim(scenes::Session& session, const SimOptions& options, std::vector<LevelReport>& report,
+bool run_sim(scenes::Session& session, const SimOptions& options, std::vector<LevelRecord>& records,
              std::string& error) {
     std::ostream null_out(nullptr);
-    Bot bot(session, null_out);
+    Bot bot(session, options, null_out);
     auto fail = [&] {
         error = bot.error();
         return false;
     };
     if (!bot.cmd("until scene levels") || !bot.cmd("frames 2")) return fail();
-    for (int n = 0; n < options.levels; ++n) {
-        LevelReport r;
-        r.level = bot.state()["profile"].value("level_general", 0);
-        for (r.attempts = 1; r.attempts <= options.attempts; ++r.attempts) {
+    for (;;) {
+        const int stored = bot.state()["profile"].value("level_general", 0);
+        if (stored >= options.last_level) return true;
+        LevelRecord r;
+        r.level = stored + 1;
+        for (int fight = 1; fight <= options.attempts; ++fight) {
             if (!bot.shop() || !bot.merge()) return fail();
             ordered_json before = bot.state();
-            r.army = Bot::army(before);
+            r.top_melee = Bot::top(before, "monster");
+            r.top_archer = Bot::top(before, "warrior");
             r.enemies = before["enemies"]["monsters"].get<int>() + before["enemies"]["warriors"].get<int>();
             if (r.enemies == 0) {
-                error = "level " + std::to_string(r.level + 1) + " has no enemies";
+                error = "level " + std::to_string(r.level) + " has no enemies";
                 return false;
             }
             const auto start = session.engine().frame();
             if (!bot.cmd("tap btn_fight") || !bot.cmd("until result 600")) return fail();
-            r.battle_seconds = static_cast<double>(session.engine().frame() - start) / session.engine().fps();
+            r.fight_frames.push_back(static_cast<long>(session.engine().frame() - start));
             ordered_json after = bot.state();
-            r.earned = after["total_coin_in_level"].get<int>();
-            r.won = after["profile"].value("level_general", 0) > r.level;
-            if (!bot.cmd("wait 5.5")) return fail();
+            r.earned += after["total_coin_in_level"].get<int>();
+            r.won = after["profile"].value("level_general", 0) > stored;
             if (r.won) break;
-            if (!bot.cmd("reload") || !bot.cmd("frames 2")) return fail();
+            if (!bot.cmd("wait 5.5") || !bot.cmd("reload") || !bot.cmd("frames 2")) return fail();
         }
-        r.attempts = std::min(r.attempts, options.attempts);
-        report.push_back(r);
+        if (r.won) {
+            long long spin = 0;
+            if (!bot.leave_won_level(spin)) return fail();
+            r.earned += spin;
+        }
+        r.coins_left = bot.state()["profile"].value("coin", 0);
+        records.push_back(r);
         if (!r.won) return true;  // the bot is stuck here
-        // Leave the win panel the plain way: the next level loads at the advanced level.
-        if (!bot.cmd("reload") || !bot.cmd("frames 2")) return fail();
     }
-    return true;
-}
-
-void print_report(std::ostream& out, const std::vector<LevelReport>& report) {
-    out << "level  result  fights  battle s  earned  army  enemies\n";
-    for (const LevelReport& r : report) {
-        out << std::setw(5) << r.level + 1 << "  " << std::setw(6) << (r.won ? "won" : "lost") << "  "
-            << std::setw(6) << r.attempts << "  " << std::setw(8) << std::fixed << std::setprecision(1)
-            << r.battle_seconds << "  " << std::setw(6) << r.earned << "  " << std::setw(4) << r.army << "  "
-            << std::setw(7) << r.enemies << '\n';
-    }
-    out << "\nfights needed per level (# = one fight, x = gave up)\n";
-    for (const LevelReport& r : report)
-        out << std::setw(5) << r.level + 1 << " | " << std::string(static_cast<std::size_t>(r.attempts), '#')
-            << (r.won ? "" : "x") << '\n';
 }
 
 }  // namespace app

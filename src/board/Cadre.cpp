@@ -28,20 +28,20 @@ void Cadre::hide_all_warriors() {
     for (platform::Object* o : list_warriors) o->set_active(false);
 }
 
-void Cadre::add_monster() {
+void Cadre::add_monster(bool join_roster) {
     has_din = true;
     list_dinosaurs[0]->set_active(true);
     active_monster = list_dinosaurs[0]->get<Monster>();
     monster_type = monster_type_enum::level_1;
-    Players_script->list_active_monsters.push_back(active_monster);
+    if (join_roster) Players_script->list_active_monsters.push_back(active_monster);
 }
 
-void Cadre::add_warrior() {
+void Cadre::add_warrior(bool join_roster) {
     has_warrior = true;
     list_warriors[0]->set_active(true);
     warrior_type = warrior_type_enum::level_1;
     active_warrior = list_warriors[0]->get<Warrior>();
-    Players_script->list_active_warriors.push_back(active_warrior);
+    if (join_roster) Players_script->list_active_warriors.push_back(active_warrior);
 }
 
 void Cadre::active_by_type_monster(monster_type_enum tp) {

@@ -41,8 +41,10 @@ public:
     void hide_color_cadre();
     void hide_all_monster();
     void hide_all_warriors();
-    void add_monster();
-    void add_warrior();
+    // A level-1 unit on this cell; it joins the player roster unless a battle
+    // is running (the roster never grows during one).
+    void add_monster(bool join_roster);
+    void add_warrior(bool join_roster);
     void active_by_type_monster(monster_type_enum tp);
     void active_by_type_warrior(warrior_type_enum tp);
     void upgrate_level_and_active__monster(monster_type_enum tp);

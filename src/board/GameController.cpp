@@ -6,6 +6,7 @@
 #include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
+#include "board/level_plan.hpp"
 #include "devices/log.hpp"
 #include "profile/GameManager.hpp"
 
@@ -52,12 +53,12 @@ void GameController::get_actual_level() {
         engine().log().info("no level templates");
         return;
     }
-    // Past the last template the levels come round again from the first; a
-    // stored level below 0 plays the first.
-    const int n = static_cast<int>(levels_list.size());
-    const int level = std::max(0, GameManager::instance->getlevel()) % n;
-    const LevelTemplate& t = levels_list[static_cast<std::size_t>(level)];
-    level_object_ = engine().instantiate(t.build, t.position, t.rotation).ref();
+    // Past the last template the endless continuation cycles through the last
+    // templates with stronger enemies; a stored level below 0 plays the first.
+    const LevelPlan plan = plan_level(GameManager::instance->getlevel(), levels_list.size());
+    const LevelTemplate& t = levels_list[plan.index];
+    const auto build = [&t, lap = plan.lap](platform::Engine& e) -> platform::Object& { return t.build(e, lap); };
+    level_object_ = engine().instantiate(build, t.position, t.rotation).ref();
 }
 
 void GameController::save_details_cadres() {
@@ -85,7 +86,7 @@ void GameController::add_monster_to_scene() {
         return;
     }
     Cadre* c = list_empty_cadres.front();
-    c->add_monster();
+    c->add_monster(!game_start);  // a video that ends after Fight: placed and saved, out of the fight
     if (c->effect_one) c->effect_one->play();
     delete_from_list_cadres(c);
 }
@@ -96,7 +97,7 @@ void GameController::add_warrior_to_scene() {
         return;
     }
     Cadre* c = list_empty_cadres.front();
-    c->add_warrior();
+    c->add_warrior(!game_start);
     if (c->effect_one) c->effect_one->play();
     delete_from_list_cadres(c);
 }

@@ -5,6 +5,7 @@
 // from; the drag-and-merge input (GameController_drag.cpp); and the save of all
 // slots after every change.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@ class Players;
 
 class GameController : public platform::Behaviour {
 public:
-    // An enemy group's template with the place it is created at.
+    // An enemy group's template with the place it is created at. `build`
+    // makes the group with every enemy raised by a lap of the endless
+    // continuation (board/level_plan.hpp; 0: as written).
     struct LevelTemplate {
-        platform::Template build;
+        std::function<platform::Object&(platform::Engine&, int lap)> build;
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
@@ -43,7 +46,7 @@ public:
     platform::Object* character = nullptr;  // what follows the pointer: the source's unit parent
     Enemies* enemies_script = nullptr;
     Players* players_scripts = nullptr;
-    std::vector<LevelTemplate> levels_list;  // entry n: the enemy group of level n
+    std::vector<LevelTemplate> levels_list;  // entry n: the enemy group of level n, then the endless laps
 
     void start() override;
     void update() override;
@@ -68,6 +71,10 @@ public:
 
 private:
     void release();
+    // Ends a drag without a move: the unit back on its cell, nothing saved.
+    void cancel_drag();
+    // Back to idle: no source, target or unit in hand.
+    void forget_drag();
     void merge(Cadre& source, Cadre& target);
     void move_unit(Cadre& source, Cadre& target);
     void put_back(Cadre& source);

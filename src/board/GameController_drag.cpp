@@ -35,7 +35,13 @@ std::optional<platform::RayHit> GameController::cast(std::uint32_t mask) const {
 }
 
 void GameController::update() {
-    if (!game_run || game_start) return;
+    if (!game_run || game_start) {
+        // The board stopped taking input (a panel opened, the fight began): a
+        // drag in progress ends here, unit home and nothing saved, so that its
+        // release, or a later press, cannot finish it.
+        cancel_drag();
+        return;
+    }
     const platform::Input& in = engine().input();
     if (in.pointer_down()) active_move();
     if (in.pointer_held()) {
@@ -108,6 +114,27 @@ void GameController::put_back(Cadre& source) {
     if (parent && source.pos) parent->set_position(source.pos->position());
 }
 
+void GameController::forget_drag() {
+    character = nullptr;
+    current_object = nullptr;
+    clicked_object = nullptr;
+    previous_object = nullptr;
+    can_move = false;
+}
+
+void GameController::cancel_drag() {
+    if (!can_move && !clicked_object) return;
+    if (Cadre* source = cell_of(clicked_object)) {
+        put_back(*source);
+        source->active = false;
+    }
+    if (Cadre* target = cell_of(current_object)) {
+        target->hide_color_cadre();
+        target->active = false;
+    }
+    forget_drag();
+}
+
 void GameController::release() {
     if (current_object == nullptr) return;
     Cadre* source = cell_of(clicked_object);
@@ -127,11 +154,7 @@ void GameController::release() {
         move_unit(*source, *target);
     }
     target->active = false;
-    character = nullptr;
-    current_object = nullptr;
-    clicked_object = nullptr;
-    previous_object = nullptr;
-    can_move = false;
+    forget_drag();
 }
 
 void GameController::merge(Cadre& source, Cadre& target) {

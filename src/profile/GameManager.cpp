@@ -1,10 +1,12 @@
 #include "profile/GameManager.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
 #include "devices/prefs.hpp"
+#include "profile/amounts.hpp"
 
 namespace game {
 
@@ -57,12 +59,12 @@ void GameManager::update() {
     }
     if (in.key_down('R')) resetall();
     if (in.key_down('M')) {
-        set_count_active_warrior(get_count_active_warrior() + 1);
+        set_count_active_warrior(saturating_add(get_count_active_warrior(), 1));
         engine().log().info(std::to_string(get_count_active_warrior()));
         reload_active_scene();
     }
     if (in.key_down('N')) {
-        setLevel(getlevel() + 1);
+        advance_level();
         reload_active_scene();
     }
 }
@@ -71,11 +73,15 @@ void GameManager::reload_active_scene() { engine().load_scene(engine().active_sc
 
 int GameManager::getlevel() const { return engine().prefs().get_int("level_general"); }
 void GameManager::setLevel(int lv) { engine().prefs().set_int("level_general", lv); }
-int GameManager::getcoin() const { return engine().prefs().get_int("coin"); }
+void GameManager::advance_level() { setLevel(saturating_add(getlevel(), 1)); }
+// A stored balance below zero, or a price below the base price, reads as the
+// nearest sound value (a purchase must never pay the player); the store keeps
+// what was written.
+int GameManager::getcoin() const { return std::max(0, engine().prefs().get_int("coin")); }
 void GameManager::setcoin(int nbr) { engine().prefs().set_int("coin", nbr); }
-int GameManager::get_actual_coin_monster() const { return engine().prefs().get_int("coin_monster"); }
+int GameManager::get_actual_coin_monster() const { return std::max(kBasePrice, engine().prefs().get_int("coin_monster")); }
 void GameManager::set_actual_coin_monster(int nbr) { engine().prefs().set_int("coin_monster", nbr); }
-int GameManager::get_actual_coin_warrior() const { return engine().prefs().get_int("coin_warrior"); }
+int GameManager::get_actual_coin_warrior() const { return std::max(kBasePrice, engine().prefs().get_int("coin_warrior")); }
 void GameManager::set_actual_coin_warrior(int nbr) { engine().prefs().set_int("coin_warrior", nbr); }
 int GameManager::get_count_active_monster() const { return engine().prefs().get_int("count_monster"); }
 void GameManager::set_count_active_monster(int nbr) { engine().prefs().set_int("count_monster", nbr); }
@@ -111,8 +117,8 @@ void GameManager::onstartfirsttime() {
     p.set_int("coin", 0);
     p.set_int("count_warrior", 1);
     p.set_int("count_monster", 1);
-    p.set_int("coin_warrior", 4);
-    p.set_int("coin_monster", 4);
+    p.set_int("coin_warrior", kBasePrice);
+    p.set_int("coin_monster", kBasePrice);
     p.set_int("sound", 1);
     p.set_int("vibration", 1);
     p.set_string("name_server", "none");

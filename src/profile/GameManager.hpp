@@ -19,6 +19,8 @@ public:
 
     int getlevel() const;
     void setLevel(int lv);
+    // The next level (a won level, the next-level control); stays at the top once there.
+    void advance_level();
     int getcoin() const;
     void setcoin(int nbr);
     int get_actual_coin_monster() const;
@@ -49,6 +51,7 @@ public:
     void resetall();
 
     static constexpr int kSlots = 15;  // board cells, slots 0..14
+    static constexpr int kBasePrice = 4;  // a unit's price before any purchase
 
 private:
     void reload_active_scene();

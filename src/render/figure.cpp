@@ -70,6 +70,141 @@ Scheme scheme_of(const Look& look) {
     return s;
 }
 
+// What the part placements of one unit share: its builder, colours, pose and
+// the frames of its figure (standing, falling) and of its leaning body.
+struct UnitFrame {
+    Builder& b;
+    const Scheme& c;
+    const Pose& p;
+    int lv;
+    bool archer;
+    glm::mat4 fig;
+    glm::mat4 body;
+};
+
+// Legs swing about the hips.
+void legs(const UnitFrame& u) {
+    for (int side = -1; side <= 1; side += 2) {
+        const glm::mat4 leg = u.fig * at({0.09f * side, 0.40f, 0}) * rot_x(u.p.legs * side);
+        u.b.add(Primitive::cube, leg, {0, -0.18f, 0}, {0.13f, 0.36f, 0.14f}, u.c.trousers);
+        u.b.add(Primitive::cube, leg, {0, -0.36f, -0.03f}, {0.15f, 0.08f, 0.20f}, u.c.dark);
+    }
+}
+
+// Body, belt, head, face.
+void torso_and_head(const UnitFrame& u) {
+    Builder& b = u.b;
+    const Scheme& c = u.c;
+    const glm::mat4& body = u.body;
+    b.add(Primitive::cube, body, {0, 0.56f, 0}, {0.36f, 0.34f, 0.23f}, c.cloth);
+    b.add(Primitive::cube, body, {0, 0.57f, -0.118f}, {0.20f, 0.22f, 0.01f}, shade(c.cloth, 1.18f));
+    if (u.lv >= 2) b.add(Primitive::cube, body, {0, 0.42f, 0}, {0.38f, 0.05f, 0.25f}, c.wood);
+    b.add(Primitive::sphere, body, {0, 0.87f, 0}, {0.30f, 0.30f, 0.30f}, c.skin);
+    for (int side = -1; side <= 1; side += 2)
+        b.add(Primitive::cube, body, {0.055f * side, 0.89f, -0.138f}, {0.04f, 0.05f, 0.02f}, c.dark);
+}
+
+// Headgear by level: hat or hood, helmet, plume, crown.
+void headgear(const UnitFrame& u) {
+    Builder& b = u.b;
+    const Scheme& c = u.c;
+    const glm::mat4& body = u.body;
+    const int lv = u.lv;
+    if (u.archer) {
+        if (lv >= 3)
+            b.add(Primitive::cone, body, {0, 1.02f, 0.02f}, {0.34f, 0.28f, 0.34f}, shade(c.cloth, 0.8f));
+        else
+            b.add(Primitive::cylinder, body, {0, 0.99f, 0}, {0.30f, 0.06f, 0.30f}, shade(c.cloth, 0.8f));
+    } else if (lv >= 4) {
+        b.add(Primitive::cylinder, body, {0, 0.97f, 0}, {0.33f, 0.14f, 0.33f}, c.metal);
+        b.add(Primitive::cube, body, {0, 0.93f, -0.15f}, {0.05f, 0.12f, 0.03f}, c.metal);
+    }
+    if (lv >= 8) b.add(Primitive::cube, body, {0, 1.12f, 0.03f}, {0.05f, 0.14f, 0.22f}, c.team);
+    if (lv >= (u.archer ? 9 : 10)) {
+        const glm::vec4 gold = rgb(1.0f, 0.82f, 0.22f);
+        b.add(Primitive::cylinder, body, {0, 1.08f, 0}, {0.24f, 0.07f, 0.24f}, gold);
+        for (int i = 0; i < 4; ++i) {
+            const float a = kPi * 0.5f * static_cast<float>(i) + kPi * 0.25f;
+            b.add(Primitive::cone, body, {0.10f * std::cos(a), 1.15f, 0.10f * std::sin(a)}, {0.06f, 0.08f, 0.06f},
+                  gold);
+        }
+    }
+}
+
+// Shoulder plates, cape and quiver by level.
+void shoulders_and_back(const UnitFrame& u) {
+    Builder& b = u.b;
+    const Scheme& c = u.c;
+    const glm::mat4& body = u.body;
+    const int lv = u.lv;
+    if (lv >= 5)
+        for (int side = -1; side <= 1; side += 2)
+            b.add(Primitive::cube, body, {0.22f * side, 0.72f, 0}, {0.15f, 0.08f, 0.24f}, c.metal);
+    if (lv >= 6) {
+        const glm::mat4 cape = body * at({0, 0.72f, 0.13f}) * rot_x(10.0f + u.p.legs * 0.2f);
+        b.add(Primitive::cube, cape, {0, -0.22f, 0}, {0.34f, 0.46f, 0.025f}, c.team);
+    }
+    if (u.archer && lv >= 2) {
+        const glm::mat4 q = body * at({0.09f, 0.62f, 0.15f}) * rot_z(-20.0f);
+        b.add(Primitive::cylinder, q, {0, 0, 0}, {0.11f, 0.34f, 0.11f}, c.wood);
+        for (int i = -1; i <= 1; ++i)
+            b.add(Primitive::cone, q, {0.025f * i, 0.22f, 0}, {0.04f, 0.08f, 0.04f}, rgb(0.95f, 0.95f, 0.92f));
+    }
+}
+
+// The sword in the right hand and, from level 3, the shield on the left forearm.
+void sword_and_shield(const UnitFrame& u, const glm::mat4& arm_r, const glm::mat4& arm_l) {
+    Builder& b = u.b;
+    const Scheme& c = u.c;
+    const int lv = u.lv;
+    const float blade = 0.22f + 0.035f * static_cast<float>(lv);
+    const glm::mat4 hand = arm_r * at({0, -0.32f, 0}) * rot_x(-12.0f);
+    b.add(Primitive::cube, hand, {0, 0, -0.05f}, {0.04f, 0.04f, 0.10f}, c.wood);
+    b.add(Primitive::cube, hand, {0, 0, -0.11f}, {0.18f, 0.035f, 0.035f}, lv >= 7 ? rgb(1, 0.8f, 0.25f) : c.metal);
+    b.add(Primitive::cube, hand, {0, 0, -0.13f - blade * 0.5f}, {0.05f, 0.018f, blade}, rgb(0.90f, 0.92f, 0.96f));
+    if (lv >= 3) {
+        // Strapped to the forearm, its face turned to the front while the arm is half raised.
+        const glm::mat4 shield = arm_l * at({0, -0.29f, -0.035f}) * rot_x(-145.0f);
+        const float r = lv >= 7 ? 0.36f : 0.30f;
+        b.add(Primitive::cylinder, shield, {0, 0, 0}, {r, 0.05f, r}, lv >= 7 ? c.metal : c.wood);
+        b.add(Primitive::cylinder, shield, {0, 0.03f, 0}, {r * 0.4f, 0.02f, r * 0.4f}, c.team);
+    }
+}
+
+// The bow stands across the left forearm; its string is pulled back by `draw`.
+void bow(const UnitFrame& u, const glm::mat4& arm_l) {
+    Builder& b = u.b;
+    const Scheme& c = u.c;
+    const int lv = u.lv;
+    const float reach = 0.26f + 0.02f * static_cast<float>(lv);
+    const glm::mat4 hand = arm_l * at({0, -0.34f, 0});
+    const glm::vec4 limbs = lv >= 7 ? rgb(0.95f, 0.78f, 0.30f) : c.wood;
+    const glm::vec3 grip{0, 0, 0}, top{0, 0.10f, -reach}, bottom{0, 0.10f, reach};
+    b.segment(hand, grip, top, 0.04f, limbs);
+    b.segment(hand, grip, bottom, 0.04f, limbs);
+    const glm::vec3 nock{0, 0.12f + 0.16f * u.p.draw, 0};
+    b.segment(hand, top, nock, 0.012f, rgb(0.95f, 0.95f, 0.9f));
+    b.segment(hand, bottom, nock, 0.012f, rgb(0.95f, 0.95f, 0.9f));
+    if (u.p.nocked) {
+        b.segment(hand, nock, {0, -0.30f, 0}, 0.02f, c.wood);
+        b.add(Primitive::cube, hand, {0, -0.32f, 0}, {0.045f, 0.06f, 0.045f}, c.metal);
+    }
+}
+
+// Arms about the shoulders; the right holds the weapon, the left the shield or bow.
+void arms(const UnitFrame& u) {
+    const glm::mat4 arm_r = u.body * at({-0.23f, 0.70f, 0}) * rot_x(u.p.arm_right);
+    const glm::mat4 arm_l = u.body * at({0.23f, 0.70f, 0}) * rot_x(u.p.arm_left);
+    for (const glm::mat4* arm : {&arm_r, &arm_l}) {
+        u.b.add(Primitive::cube, *arm, {0, -0.15f, 0}, {0.10f, 0.32f, 0.11f}, u.c.cloth);
+        u.b.add(Primitive::gem, *arm, {0, -0.32f, 0}, {0.11f, 0.11f, 0.11f}, u.c.skin);
+    }
+    if (!u.archer)
+        sword_and_shield(u, arm_r, arm_l);
+    else
+        bow(u, arm_l);
+}
+
 void unit(const Look& look, const glm::mat4& model, std::vector<Part>& opaque, std::vector<Part>& translucent) {
     const bool archer = look.shape == Look::Shape::archer_unit;
     const int lv = std::clamp(look.level, 1, archer ? 9 : 10);
@@ -86,91 +221,12 @@ void unit(const Look& look, const glm::mat4& model, std::vector<Part>& opaque, s
     Builder b{opaque};
     const glm::mat4 fig = root * at({0, p.lift, 0}) * rot_x(p.fall);
     const glm::mat4 body = fig * at({0, 0.40f, 0}) * rot_x(-p.lean) * at({0, -0.40f, 0});
-
-    // Legs swing about the hips.
-    for (int side = -1; side <= 1; side += 2) {
-        const glm::mat4 leg = fig * at({0.09f * side, 0.40f, 0}) * rot_x(p.legs * side);
-        b.add(Primitive::cube, leg, {0, -0.18f, 0}, {0.13f, 0.36f, 0.14f}, c.trousers);
-        b.add(Primitive::cube, leg, {0, -0.36f, -0.03f}, {0.15f, 0.08f, 0.20f}, c.dark);
-    }
-    // Body, belt, head, face.
-    b.add(Primitive::cube, body, {0, 0.56f, 0}, {0.36f, 0.34f, 0.23f}, c.cloth);
-    b.add(Primitive::cube, body, {0, 0.57f, -0.118f}, {0.20f, 0.22f, 0.01f}, shade(c.cloth, 1.18f));
-    if (lv >= 2) b.add(Primitive::cube, body, {0, 0.42f, 0}, {0.38f, 0.05f, 0.25f}, c.wood);
-    b.add(Primitive::sphere, body, {0, 0.87f, 0}, {0.30f, 0.30f, 0.30f}, c.skin);
-    for (int side = -1; side <= 1; side += 2)
-        b.add(Primitive::cube, body, {0.055f * side, 0.89f, -0.138f}, {0.04f, 0.05f, 0.02f}, c.dark);
-
-    // Headgear by level.
-    if (archer) {
-        if (lv >= 3)
-            b.add(Primitive::cone, body, {0, 1.02f, 0.02f}, {0.34f, 0.28f, 0.34f}, shade(c.cloth, 0.8f));
-        else
-            b.add(Primitive::cylinder, body, {0, 0.99f, 0}, {0.30f, 0.06f, 0.30f}, shade(c.cloth, 0.8f));
-    } else if (lv >= 4) {
-        b.add(Primitive::cylinder, body, {0, 0.97f, 0}, {0.33f, 0.14f, 0.33f}, c.metal);
-        b.add(Primitive::cube, body, {0, 0.93f, -0.15f}, {0.05f, 0.12f, 0.03f}, c.metal);
-    }
-    if (lv >= 8) b.add(Primitive::cube, body, {0, 1.12f, 0.03f}, {0.05f, 0.14f, 0.22f}, c.team);
-    if (lv >= (archer ? 9 : 10)) {
-        const glm::vec4 gold = rgb(1.0f, 0.82f, 0.22f);
-        b.add(Primitive::cylinder, body, {0, 1.08f, 0}, {0.24f, 0.07f, 0.24f}, gold);
-        for (int i = 0; i < 4; ++i) {
-            const float a = kPi * 0.5f * static_cast<float>(i) + kPi * 0.25f;
-            b.add(Primitive::cone, body, {0.10f * std::cos(a), 1.15f, 0.10f * std::sin(a)}, {0.06f, 0.08f, 0.06f},
-                  gold);
-        }
-    }
-    if (lv >= 5)
-        for (int side = -1; side <= 1; side += 2)
-            b.add(Primitive::cube, body, {0.22f * side, 0.72f, 0}, {0.15f, 0.08f, 0.24f}, c.metal);
-    if (lv >= 6) {
-        const glm::mat4 cape = body * at({0, 0.72f, 0.13f}) * rot_x(10.0f + p.legs * 0.2f);
-        b.add(Primitive::cube, cape, {0, -0.22f, 0}, {0.34f, 0.46f, 0.025f}, c.team);
-    }
-    if (archer && lv >= 2) {
-        const glm::mat4 q = body * at({0.09f, 0.62f, 0.15f}) * rot_z(-20.0f);
-        b.add(Primitive::cylinder, q, {0, 0, 0}, {0.11f, 0.34f, 0.11f}, c.wood);
-        for (int i = -1; i <= 1; ++i)
-            b.add(Primitive::cone, q, {0.025f * i, 0.22f, 0}, {0.04f, 0.08f, 0.04f}, rgb(0.95f, 0.95f, 0.92f));
-    }
-
-    // Arms about the shoulders; the right holds the weapon, the left the shield or bow.
-    const glm::mat4 arm_r = body * at({-0.23f, 0.70f, 0}) * rot_x(p.arm_right);
-    const glm::mat4 arm_l = body * at({0.23f, 0.70f, 0}) * rot_x(p.arm_left);
-    for (const glm::mat4* arm : {&arm_r, &arm_l}) {
-        b.add(Primitive::cube, *arm, {0, -0.15f, 0}, {0.10f, 0.32f, 0.11f}, c.cloth);
-        b.add(Primitive::gem, *arm, {0, -0.32f, 0}, {0.11f, 0.11f, 0.11f}, c.skin);
-    }
-    if (!archer) {
-        const float blade = 0.22f + 0.035f * static_cast<float>(lv);
-        const glm::mat4 hand = arm_r * at({0, -0.32f, 0}) * rot_x(-12.0f);
-        b.add(Primitive::cube, hand, {0, 0, -0.05f}, {0.04f, 0.04f, 0.10f}, c.wood);
-        b.add(Primitive::cube, hand, {0, 0, -0.11f}, {0.18f, 0.035f, 0.035f}, lv >= 7 ? rgb(1, 0.8f, 0.25f) : c.metal);
-        b.add(Primitive::cube, hand, {0, 0, -0.13f - blade * 0.5f}, {0.05f, 0.018f, blade}, rgb(0.90f, 0.92f, 0.96f));
-        if (lv >= 3) {
-            // Strapped to the forearm, its face turned to the front while the arm is half raised.
-            const glm::mat4 shield = arm_l * at({0, -0.29f, -0.035f}) * rot_x(-145.0f);
-            const float r = lv >= 7 ? 0.36f : 0.30f;
-            b.add(Primitive::cylinder, shield, {0, 0, 0}, {r, 0.05f, r}, lv >= 7 ? c.metal : c.wood);
-            b.add(Primitive::cylinder, shield, {0, 0.03f, 0}, {r * 0.4f, 0.02f, r * 0.4f}, c.team);
-        }
-    } else {
-        // The bow stands across the left forearm; its string is pulled back by `draw`.
-        const float reach = 0.26f + 0.02f * static_cast<float>(lv);
-        const glm::mat4 hand = arm_l * at({0, -0.34f, 0});
-        const glm::vec4 bow = lv >= 7 ? rgb(0.95f, 0.78f, 0.30f) : c.wood;
-        const glm::vec3 grip{0, 0, 0}, top{0, 0.10f, -reach}, bottom{0, 0.10f, reach};
-        b.segment(hand, grip, top, 0.04f, bow);
-        b.segment(hand, grip, bottom, 0.04f, bow);
-        const glm::vec3 nock{0, 0.12f + 0.16f * p.draw, 0};
-        b.segment(hand, top, nock, 0.012f, rgb(0.95f, 0.95f, 0.9f));
-        b.segment(hand, bottom, nock, 0.012f, rgb(0.95f, 0.95f, 0.9f));
-        if (p.nocked) {
-            b.segment(hand, nock, {0, -0.30f, 0}, 0.02f, c.wood);
-            b.add(Primitive::cube, hand, {0, -0.32f, 0}, {0.045f, 0.06f, 0.045f}, c.metal);
-        }
-    }
+    const UnitFrame u{b, c, p, lv, archer, fig, body};
+    legs(u);
+    torso_and_head(u);
+    headgear(u);
+    shoulders_and_back(u);
+    arms(u);
 }
 
 void arrow(const Look& look, const glm::mat4& model, std::vector<Part>& out) {

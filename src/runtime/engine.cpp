@@ -34,7 +34,20 @@ std::int64_t Engine::frames_for(double seconds) const {
 
 // ---------------------------------------------------------------- frame loop
 
+void Engine::act(const std::function<void()>& action) {
+    if (!in_step_) {
+        in_step_ = true;
+        flush_awake();
+        refresh_live();
+        start_pass();
+        flush_awake();
+        in_step_ = false;
+    }
+    if (action) action();
+}
+
 void Engine::step() {
+    in_step_ = true;
     ++frame_;
     input_.sample();
     if (services_.ads) services_.ads->poll(time());
@@ -47,6 +60,7 @@ void Engine::step() {
     apply_scene_load();
     apply_destructions();
     if (garbage_) collect_garbage();
+    in_step_ = false;
 }
 
 void Engine::flush_awake() {
@@ -78,27 +92,32 @@ bool Engine::still_live(const Component& c, std::uint64_t listed_epoch) const {
     return !c.object().dead_ && c.object().active_in_hierarchy();
 }
 
+void Engine::start_pass() {
+    if (!starts_pending_) return;
+    const std::uint64_t listed = live_epoch_;
+    // Behaviours created or shown during the pass are not listed: they wait for
+    // the next pass. Only refresh_live() changes the list, never during a pass.
+    const std::size_t n = live_behaviours_.size();
+    bool pending = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = live_behaviours_[i];
+        if (b->started_) continue;
+        if (!b->enabled || !b->awoken_ || !still_live(*b, listed)) {
+            pending = true;
+            continue;
+        }
+        b->started_ = true;
+        b->start();
+    }
+    starts_pending_ = pending;
+}
+
 void Engine::update_behaviours() {
     flush_awake();
     refresh_live();
     const std::uint64_t listed = live_epoch_;
-    // Behaviours created or shown during the pass are not listed: they wait for
-    // the next frame. Only refresh_live() changes the list, never during a pass.
     const std::size_t n = live_behaviours_.size();
-    if (starts_pending_) {
-        bool pending = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            Behaviour* b = live_behaviours_[i];
-            if (b->started_) continue;
-            if (!b->enabled || !b->awoken_ || !still_live(*b, listed)) {
-                pending = true;
-                continue;
-            }
-            b->started_ = true;
-            b->start();
-        }
-        starts_pending_ = pending;
-    }
+    start_pass();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = live_behaviours_[i];
         if (!b->started_ || !b->enabled || !still_live(*b, listed)) continue;

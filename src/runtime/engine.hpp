@@ -59,6 +59,11 @@ public:
     [[nodiscard]] float delta_time() const { return 1.0f / static_cast<float>(fps_); }
     // Frames a wait of `seconds` lasts (at least one).
     [[nodiscard]] std::int64_t frames_for(double seconds) const;
+    // Runs a control's action between frames, after the due start() steps
+    // (see above). Called inside a frame (a routine or behaviour that acts as
+    // a control) it only runs the action: that frame's start pass is over or
+    // under way, and nesting one would reorder it.
+    void act(const std::function<void()>& action);
 
     // ---- scenes
     // Builds a scene at once (used to boot the first scene before frame 1).
@@ -167,6 +172,8 @@ private:
     // something changed during the pass.
     [[nodiscard]] bool still_live(const Component& c, std::uint64_t listed_epoch) const;
     void update_behaviours();
+    // start() of every listed behaviour that is due, in creation order.
+    void start_pass();
     void resume_routines();
     // Runs a routine until its next wait; false once it has finished.
     bool advance(Running& r);
@@ -204,6 +211,7 @@ private:
     std::vector<PendingDestroy> destroy_queue_;
     std::vector<FillTween> tweens_;
     bool garbage_ = false;
+    bool in_step_ = false;
 };
 
 }  // namespace platform

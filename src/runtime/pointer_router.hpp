@@ -22,7 +22,6 @@ public:
 
     // The control to draw pressed, as an index into ui.controls, or -1.
     [[nodiscard]] int pressed(const UiScene& ui) const;
-    [[nodiscard]] bool board_held() const { return board_; }
 
 private:
     [[nodiscard]] int index_in(const UiScene& ui) const;

@@ -1,5 +1,7 @@
 #include "runtime/ui.hpp"
 
+#include "runtime/engine.hpp"
+
 namespace platform {
 
 Rect UiRect::screen_rect() const {
@@ -11,6 +13,17 @@ Rect UiRect::screen_rect() const {
         }
     }
     return r;
+}
+
+void Button::click() {
+    if (!interactable || !on_click) return;
+    // A start() that runs first may switch the control off. The action runs
+    // from a copy: it may replace on_click, or destroy the control.
+    engine().act([this] {
+        if (!interactable || !on_click) return;
+        const std::function<void()> action = on_click;
+        action();
+    });
 }
 
 }  // namespace platform

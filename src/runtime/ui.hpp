@@ -55,14 +55,13 @@ public:
     bool bold = true;
 };
 
-// A control: a tap on it (or the driver's `tap`) runs its action between frames.
+// A control: a tap on it (or the driver's `tap`) runs its action between
+// frames, through Engine::act, so the action sees every active object started.
 class Button : public Component {
 public:
     std::function<void()> on_click;
     bool interactable = true;
-    void click() {
-        if (interactable && on_click) on_click();
-    }
+    void click();
 };
 
 // Shows a decoded picture in place of the object's own look while one is set.

@@ -138,13 +138,13 @@ game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
 }
 
 // One level's enemy group: a root with `ManageLevel` whose children are the units.
-platform::Template level_template(int index, const LevelDef& def, const UnitTable& units) {
-    return [index, &def, &units](platform::Engine& e) -> Object& {
+// `lap` raises every enemy for the endless continuation.
+std::function<Object&(platform::Engine&, int)> level_template(int index, const LevelDef& def, const UnitTable& units) {
+    return [index, &def, &units](platform::Engine& e, int lap) -> Object& {
         Object& root = e.create("level_" + std::to_string(index));
         root.add<game::ManageLevel>();
         for (const EnemyDef& d : def.enemies) {
-            const auto& table = d.archer ? units.archer : units.melee;
-            const UnitStats& s = table[static_cast<std::size_t>(d.level - 1)];
+            const UnitStats s = raised_stats(d.archer ? units.archer : units.melee, d.level, lap);
             Object& o = d.archer ? archer_object(e, &root, d.name, s, true) : melee_object(e, &root, d.name, s, true);
             o.local_position = d.local;
             if (d.archer) add_arrow_pool(e, *o.get<game::Warrior>(), root, d.local);

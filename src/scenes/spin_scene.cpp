@@ -74,7 +74,7 @@ game::SpinPrize& build_spin(platform::Engine& e, Object& body) {
         ui_box(e, spin.coins, "coins_" + std::to_string(i), {cx[i] - 30, cy[i] - 30, 60, 60}, palette::gold, 30);
     spin.coins->set_active(false);
 
-    spin.msg_reward_video = &ui_box(e, &holder, "msg_reward_video", {80, 740, 800, 120}, palette::panel_edge, 40);
+    spin.msg_reward_video = &ui_box(e, &holder, "spin_msg_reward_video", {80, 740, 800, 120}, palette::panel_edge, 40);
     ui_label(e, spin.msg_reward_video, "spin_msg_text", {0, 0, 800, 120}, "No video available, try again later", 40,
              palette::white);
     spin.msg_reward_video->set_active(false);

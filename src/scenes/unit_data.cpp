@@ -1,5 +1,6 @@
 #include "scenes/unit_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -8,6 +9,10 @@ namespace scenes {
 namespace {
 
 using nlohmann::json;
+
+// The largest numbers a unit may have: sums of a few of them stay inside an int.
+constexpr int kMaxHealth = 1000000000;
+constexpr int kMaxDamage = 1000000000;
 
 std::string range_text(double lo, double hi) {
     std::ostringstream m;
@@ -76,8 +81,8 @@ bool parse_table(const json& j, const char* key, std::size_t count, const std::s
         UnitStats s;
         const int expected = static_cast<int>(i) + 1;
         if (!get_int(e, "level", where, expected, expected, s.level, error) ||
-            !get_int(e, "health", where, 1, 1000000000, s.health, error) ||
-            !get_int(e, "damage", where, 0, 1000000000, s.damage, error) ||
+            !get_int(e, "health", where, 1, kMaxHealth, s.health, error) ||
+            !get_int(e, "damage", where, 0, kMaxDamage, s.damage, error) ||
             !get_number(e, "time_between_hit", where, 0.05, 60, s.time_between_hit, error) ||
             !get_int(e, "hit_coin", where, 0, 1000000, s.hit_coin, error) ||
             !get_number(e, "arrow_draw", where, 0, 60, s.arrow_draw, error, false) ||
@@ -93,6 +98,25 @@ bool parse_table(const json& j, const char* key, std::size_t count, const std::s
 }
 
 }  // namespace
+
+UnitStats raised_stats(const std::vector<UnitStats>& table, int level, int lap) {
+    if (table.empty()) return {};
+    const long long top = static_cast<long long>(table.size());
+    const long long wanted = std::max(1LL, static_cast<long long>(level) + std::max(0, lap));
+    if (wanted <= top) return table[static_cast<std::size_t>(wanted - 1)];
+    UnitStats s = table.back();
+    if (table.size() < 2) return s;
+    const UnitStats& below = table[table.size() - 2];
+    const double over = static_cast<double>(wanted - top);
+    auto grown = [over](int value, int previous, double limit) {
+        const double step = previous > 0 ? std::max(1.0, static_cast<double>(value) / previous) : 1.0;
+        // pow may reach infinity for a huge lap; the limit still holds.
+        return static_cast<int>(std::min(limit, std::round(value * std::pow(step, over))));
+    };
+    s.health = grown(s.health, below.health, kMaxHealth);
+    s.damage = grown(s.damage, below.damage, kMaxDamage);
+    return s;
+}
 
 bool parse_units(const json& j, const std::string& file, UnitTable& out, std::string& error) {
     if (!j.is_object()) {

@@ -42,6 +42,13 @@ struct LevelDef {
 
 inline constexpr float kEnemyLocalHeight = -1.7f;  // units' height under the group root
 
+// The numbers of an enemy of `level` raised by `lap` levels (the endless
+// continuation, board/level_plan.hpp): the table's row of level + lap, and
+// past the top row the top's health and damage multiplied by the table's last
+// step (top over the row below) once for every level over, up to the parser's
+// limits. The result keeps the top row's level, strike period and arrow timing.
+[[nodiscard]] UnitStats raised_stats(const std::vector<UnitStats>& table, int level, int lap);
+
 [[nodiscard]] bool parse_units(const nlohmann::json& j, const std::string& file, UnitTable& out, std::string& error);
 [[nodiscard]] bool parse_levels(const nlohmann::json& j, const std::string& file, std::vector<LevelDef>& out,
                                 std::string& error);

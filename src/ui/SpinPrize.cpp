@@ -6,6 +6,7 @@
 #include "devices/ads.hpp"
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
+#include "profile/amounts.hpp"
 #include "ui/UiManager.hpp"
 #include "ui/rewarded_line.hpp"
 
@@ -51,7 +52,7 @@ void SpinPrize::multi_number_spin() {
     total_earning = UiManager::instance ? UiManager::instance->total_coin_in_level : 0;
     const int m = zone_multiplier(arrow->rect.x);
     if (m == 0) return;  // off the scale: label and multiplier keep their last values
-    coin_text->text = std::to_string(total_earning * m) + "M";
+    coin_text->text = std::to_string(saturating_mul(total_earning, m)) + "M";
     multi = m;
 }
 
@@ -86,7 +87,7 @@ platform::Routine SpinPrize::wait_ads_video() {
 
 void SpinPrize::Complete_ads_video(bool completed, const std::string& advertiser) {
     engine().log().info(closed_rewarded_line(completed, advertiser));
-    if (completed && UiManager::instance) UiManager::instance->increase_money(total_earning * (multi - 1));
+    if (completed && UiManager::instance) UiManager::instance->increase_money(saturating_mul(total_earning, multi - 1));
     reload();
 }
 

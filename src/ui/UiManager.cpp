@@ -4,6 +4,7 @@
 #include "runtime/engine.hpp"
 #include "devices/haptics.hpp"
 #include "profile/GameManager.hpp"
+#include "profile/amounts.hpp"
 
 namespace game {
 
@@ -13,16 +14,11 @@ UiManager::~UiManager() {
     if (instance == this) instance = nullptr;
 }
 
-void UiManager::awake() {
-    instance = this;
-    // A control can be tapped between the scene load and the first frame; the
-    // board controller exists by then (every object is built before any awake).
-    gamecontroller_script = engine().find_component<GameController>();
-}
+void UiManager::awake() { instance = this; }
 
 void UiManager::start() {
     gamecontroller_script = engine().find_component<GameController>();
-    level_nbr_txt->text = "LEVEL" + std::to_string(GameManager::instance->getlevel() + 1);
+    level_nbr_txt->text = "LEVEL" + std::to_string(saturating_add(GameManager::instance->getlevel(), 1));
     manage_coins_start();
 }
 
@@ -43,11 +39,11 @@ void UiManager::manage_coins_start() {
     }
 }
 
-void UiManager::calcul_total_coin_in_level(int nbr) { total_coin_in_level += nbr; }
+void UiManager::calcul_total_coin_in_level(int nbr) { total_coin_in_level = saturating_add(total_coin_in_level, nbr); }
 
 void UiManager::increase_money(int nbr) {
     GameManager& gm = *GameManager::instance;
-    gm.setcoin(gm.getcoin() + nbr);
+    gm.setcoin(saturating_add(gm.getcoin(), nbr));
     txt_mmoney->text = std::to_string(gm.getcoin());
 }
 

@@ -38,7 +38,7 @@ void UiManager::btn_retry() {
 }
 
 void UiManager::btn_next() {
-    GameManager::instance->setLevel(GameManager::instance->getlevel() + 1);
+    GameManager::instance->advance_level();
     reload_active_scene(engine());
 }
 

@@ -40,7 +40,7 @@ void UiManager::show_win() {
 }
 
 platform::Routine UiManager::show_win_panel() {
-    GameManager::instance->setLevel(GameManager::instance->getlevel() + 1);
+    GameManager::instance->advance_level();
     txt_earning_win->text = earnings_text(total_coin_in_level);
     co_await platform::wait(2.5);
     LoadingObj->set_active(true);

@@ -10,6 +10,7 @@
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
 #include "profile/GameManager.hpp"
+#include "profile/amounts.hpp"
 #include "ui/UiManager.hpp"
 #include "ui/rewarded_line.hpp"
 
@@ -35,8 +36,9 @@ void pay_for_unit(UiManager& ui, int price, void (GameManager::*set_price)(int),
     GameManager& gm = *GameManager::instance;
     gm.setcoin(gm.getcoin() - price);
     ui.txt_mmoney->text = std::to_string(gm.getcoin());
-    (gm.*set_price)(price + kPriceRise);
-    price_label->text = std::to_string(price + kPriceRise);
+    const int raised = saturating_add(price, kPriceRise);
+    (gm.*set_price)(raised);
+    price_label->text = std::to_string(raised);
     switch_if_short(ui.btn_monster_, ui.btn_monster_ads, gm.get_actual_coin_monster());
     switch_if_short(ui.btn_warrior_, ui.btn_warrior_ads, gm.get_actual_coin_warrior());
 }
@@ -44,7 +46,6 @@ void pay_for_unit(UiManager& ui, int price, void (GameManager::*set_price)(int),
 }  // namespace
 
 void UiManager::btn_add_monster() {
-    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     SoundManager::instance->Play("deploy");
     if (gamecontroller_script->list_empty_cadres.empty()) return;
@@ -56,7 +57,6 @@ void UiManager::btn_add_monster() {
 }
 
 void UiManager::btn_add_warrior() {
-    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     // Unlike the melee purchase, a full board gives no sound.
     if (gamecontroller_script->list_empty_cadres.empty()) return;
@@ -69,7 +69,6 @@ void UiManager::btn_add_warrior() {
 }
 
 void UiManager::btn_add_monster_ads() {
-    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();
@@ -86,7 +85,6 @@ void UiManager::btn_add_monster_ads() {
 }
 
 void UiManager::btn_add_warrior_ads() {
-    if (!gamecontroller_script) return;  // pressed before the screen's first frame: no board yet
     _vibrate();
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
+#include "app/driver.hpp"
 #include "support/process.hpp"
 #include "support/session_fixture.hpp"
 
@@ -23,6 +28,13 @@ TEST(AppDriver, MalformedLinesExitTwoWithTheLineNumber) {
         {"until shown card_panel 0.5\n", "line 1: timed out after 0.5 s waiting for object card_panel to be shown"},
         {"pref set coin lots\n", "line 1: pref set: value must be a 32-bit integer or a \"quoted text\", got \"lots\""},
         {"key 7\n", "line 1: key: K must be one letter, got \"7\""},
+        // the messages come from the command rows: the form's name, the usage's argument names
+        {"until scene levels soon\n", "line 1: until scene: S must be a number of seconds >= 0, got \"soon\""},
+        {"pointer down 1\n", "line 1: usage: pointer down X Y"},
+        {"pointer down 1 y\n", "line 1: pointer down: Y must be a number (pixels of the 1080x1920 screen), got \"y\""},
+        {"move\n", "line 1: usage: move SLOT | move off"},
+        {"until later\n", "line 1: usage: until scene NAME [S] | until shown NAME [S] | until result [S] | until net [S]"},
+        {"ads rewarded maybe\n", "line 1: usage: ads rewarded on|off"},
     };
     for (const auto& c : cases) {
         TempDir profile;
@@ -108,4 +120,30 @@ TEST(AppCommandLine, ABadDataFileStopsTheGameBeforeTheFirstFrame) {
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("bad.json: entry \"ads\": field \"rewarded_seconds\""), std::string::npos) << r.err;
+}
+
+// The README's list of commands and --help both come from the driver's rows:
+// a command added to the driver and not to the README fails here.
+TEST(AppDriver, TheReadmeAndHelpListEveryCommandFormInOrder) {
+    std::ifstream in(std::string(MB_TESTS_DIR) + "/../README.md");
+    ASSERT_TRUE(in) << "README.md";
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t from = readme.find("Commands: `");
+    ASSERT_NE(from, std::string::npos) << "the README's paragraph \"Commands: `...`, ...\"";
+    const std::size_t to = readme.find("`.", from);
+    ASSERT_NE(to, std::string::npos);
+    std::vector<std::string> listed;
+    for (std::size_t open = readme.find('`', from), close = 0; open < to; open = readme.find('`', close + 1)) {
+        close = readme.find('`', open + 1);
+        std::string item = readme.substr(open + 1, close - open - 1);
+        std::replace(item.begin(), item.end(), '\n', ' ');
+        listed.push_back(item);
+    }
+    std::vector<std::string> rows;
+    for (const app::Command& c : app::Driver::commands()) rows.push_back(app::command_usage(c));
+    EXPECT_EQ(listed, rows);
+
+    auto r = run_game({"--help"}, "");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const std::string& row : rows) EXPECT_NE(r.out.find("\n  " + row + "\n"), std::string::npos) << row;
 }

@@ -7,6 +7,8 @@
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
+#include "board/level_plan.hpp"
+#include "board/unit_levels.hpp"
 #include "devices/log.hpp"
 #include "support/game_fixture.hpp"
 
@@ -129,7 +131,7 @@ TEST_F(Battle, AGroupOfArchersOnlyLeavesTheMeleeListAsItWas) {
     en.list_active_monsters.clear();
     en.list_active_warriors.clear();
     // A group built like a level template, with archers only.
-    gc.levels_list.push_back({[](platform::Engine& e) -> platform::Object& {
+    gc.levels_list.push_back({[](platform::Engine& e, int) -> platform::Object& {
                                   platform::Object& root = e.create("archers_only");
                                   root.add<game::ManageLevel>();
                                   for (int i = 0; i < 2; ++i) e.create("enemy_archer_01", &root).add<game::Warrior>();
@@ -144,11 +146,21 @@ TEST_F(Battle, AGroupOfArchersOnlyLeavesTheMeleeListAsItWas) {
     EXPECT_EQ(en.list_active_warriors.size(), 2u);
 }
 
-TEST_F(Battle, LevelsPastTheLastTemplateComeRoundFromTheFirst) {
+TEST_F(Battle, ALevelPastTheLastTemplatePlaysALateTemplateWithEveryEnemyOneLevelUp) {
     start_in_levels([](platform::Prefs& p) {
         testing_support::GameFixture::write_board(p, {{2, 1, 0}});
-        p.set_int("level_general", 20);  // twenty templates: plays level 0 again
+        p.set_int("level_general", 1000);
     });
-    EXPECT_EQ(controller().level_object()->name(), "level_0");
-    EXPECT_EQ(enemies().list_active_monsters.size(), 1u);
+    const game::LevelPlan plan = game::plan_level(1000, session->data().level_defs.size());
+    ASSERT_GE(plan.lap, 1);
+    EXPECT_EQ(controller().level_object()->name(), "level_" + std::to_string(plan.index));
+    const scenes::LevelDef& def = session->data().level_defs[plan.index];
+    auto* ml = controller().level_object()->get<game::ManageLevel>();
+    ASSERT_EQ(ml->list_monster.size() + ml->list_warrior.size(), def.enemies.size());
+    std::size_t m = 0, w = 0;
+    for (const scenes::EnemyDef& d : def.enemies) {
+        const int top = d.archer ? game::kTopWarriorLevel : game::kTopMonsterLevel;
+        const int level = d.archer ? ml->list_warrior[w++]->level : ml->list_monster[m++]->level;
+        EXPECT_EQ(level, std::min(top, d.level + plan.lap));
+    }
 }

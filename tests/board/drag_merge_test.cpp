@@ -314,3 +314,33 @@ TEST_F(BoardDrag, APressOnAnEmptyCellOrBesideTheBoardStartsNoDrag) {
     EXPECT_TRUE(cell(2).has_din) << "the first-run unit stays";
     EXPECT_EQ(highlighted(), 0);
 }
+
+// The last merges that still make a new level: melee 9 to 10, ranged 8 to 9.
+TEST_F(BoardDrag, TheLastLegalUpgradesRaiseTheCounterAndOpenThePanel) {
+    struct Case {
+        const char* name;
+        SlotValue a, b;
+        int top;
+    } cases[] = {{"melee 9 to 10", {0, 9, 0}, {1, 9, 0}, 10}, {"ranged 8 to 9", {0, 0, 8}, {1, 0, 8}, 9}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool ranged = k.a.warrior != 0;
+        start_in_levels([&](platform::Prefs& p) {
+            write_board(p, {k.a, k.b});
+            p.set_int(ranged ? "count_warrior" : "count_monster", k.top - 1);
+        });
+        (void)take_log();
+        drag(0, 1);
+        auto log = take_log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "end upgrate"), 0);
+        game::Cadre& t = cell(1);
+        EXPECT_EQ(ranged ? game::to_int(t.warrior_type) : game::to_int(t.monster_type), k.top);
+        auto& units = ranged ? t.list_warriors : t.list_dinosaurs;
+        EXPECT_TRUE(units[static_cast<std::size_t>(k.top - 1)]->active_self());
+        EXPECT_EQ(prefs().get_int(ranged ? "count_warrior" : "count_monster"), k.top);
+        EXPECT_EQ(ranged ? saved_warrior(1) : saved_monster(1), k.top);
+        EXPECT_TRUE(find_any(ranged ? "new_character_warrior_panel" : "new_character_monster_panel")->active_self());
+        EXPECT_FALSE(controller().game_run);
+        EXPECT_EQ(ranged ? roster_warrior_slots() : roster_monster_slots(), std::vector<int>{1});
+    }
+}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "runtime/engine.hpp"
+#include "runtime/ui.hpp"
 #include "devices/log.hpp"
 
 using namespace platform;
@@ -77,4 +79,65 @@ TEST_F(Fixture, ABehaviourDisabledThroughItsFirstFramesStartsOnceEnabled) {
     engine->step();
     EXPECT_EQ(journal.lines.back(), "start off @4");
     EXPECT_EQ(probes[1]->updates, 1);
+}
+
+// A control acts between frames, yet never before the first-frame step of an
+// object that is active: one loaded, bought (created between frames) or shown
+// since the last frame starts just before the action, and only once.
+TEST_F(Fixture, AControlActsOnlyAfterTheDueFirstFrameSteps) {
+    make([this](Engine& e) { probes.push_back(&e.create("loaded").add<Probe>(journal, "loaded")); });
+    Object& panel = engine->create("panel");
+    auto& button = panel.add<Button>();
+    std::vector<std::string> seen;
+    button.on_click = [&] { seen = journal.lines; };
+
+    button.click();  // before the loaded scene's first frame
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), "start loaded @0");
+    engine->step();
+    EXPECT_EQ(probes[0]->updates, 1);
+    EXPECT_EQ(journal.lines.size(), 2u) << "no second first-frame step";
+
+    // Bought between frames, then the control at once.
+    probes.push_back(&engine->create("bought").add<Probe>(journal, "bought"));
+    button.click();
+    EXPECT_EQ(seen.back(), "start bought @1");
+
+    // Shown between frames; a disabled control does nothing, not even the starts.
+    Object& hidden = engine->create("hidden");
+    probes.push_back(&hidden.add<Probe>(journal, "hidden"));
+    hidden.set_active(false);
+    engine->step();
+    hidden.set_active(true);
+    button.interactable = false;
+    const std::size_t before = journal.lines.size();
+    button.click();
+    EXPECT_EQ(journal.lines.size(), before);
+    button.interactable = true;
+    button.click();
+    EXPECT_EQ(seen.back(), "start hidden @2");
+}
+
+// An action run inside a frame (a behaviour pressing a control) does not nest
+// a start pass into that frame's pass: what it creates starts in the next frame.
+TEST_F(Fixture, AnActionInsideAFrameRunsNoStartPass) {
+    struct Presser : Behaviour {
+        std::function<void()> press;
+        void update() override {
+            if (press) std::exchange(press, nullptr)();
+        }
+    };
+    make([](Engine& e) { e.create("presser").add<Presser>(); });
+    engine->step();
+    auto* presser = engine->find_component<Presser>();
+    ASSERT_NE(presser, nullptr);
+    presser->press = [this] {
+        probes.push_back(&engine->create("made").add<Probe>(journal, "made"));
+        engine->act([this] { journal.lines.push_back("action"); });
+    };
+    engine->step();
+    EXPECT_NE(std::find(journal.lines.begin(), journal.lines.end(), "action"), journal.lines.end());
+    EXPECT_EQ(std::find(journal.lines.begin(), journal.lines.end(), "start made @2"), journal.lines.end());
+    engine->step();
+    EXPECT_EQ(journal.lines.back(), "start made @3");
 }

@@ -4,6 +4,7 @@
 
 #include "devices/ads.hpp"
 #include "devices/audio.hpp"
+#include "devices/haptics.hpp"
 #include "runtime/effects.hpp"
 #include "profile/GameManager.hpp"
 #include "support/session_fixture.hpp"
@@ -71,8 +72,20 @@ TEST_F(UiResults, LoseKeepsTheLevelAndShowsThePanelAfterFourSecondsFour) {
     EXPECT_EQ(label("txt_earning_lose"), "+0M");
     EXPECT_TRUE(played("lose"));
     EXPECT_EQ(ui.confetti->plays(), 0);
+    (void)session->ads().take_interstitials();
+    // 1.7 s to the overlay, 2.4 s of overlay (off at 4.1 s), 0.1 s, the
+    // interstitial at 4.2 s, 0.2 s, the panel at 4.4 s.
     EXPECT_EQ(frames_until_shown("LoadingObj", 400), 102);
-    EXPECT_EQ(frames_until_shown("lose_panel", 400), 162);
+    step(143);
+    EXPECT_TRUE(is_shown("LoadingObj"));
+    step();  // frame 246: 4.1 s
+    EXPECT_FALSE(is_shown("LoadingObj"));
+    step(5);
+    EXPECT_EQ(session->ads().take_interstitials(), 0);
+    step();  // frame 252: 4.2 s
+    EXPECT_EQ(session->ads().take_interstitials(), 1);
+    EXPECT_FALSE(is_shown("lose_panel"));
+    EXPECT_EQ(frames_until_shown("lose_panel", 400), 12);
     EXPECT_FALSE(is_shown("ingame"));
     EXPECT_FALSE(is_shown("winpanel"));
     EXPECT_EQ(GameManager::instance->getlevel(), 4);
@@ -95,8 +108,16 @@ TEST_F(UiResults, RetryFromTheLosePanelRestartsTheSameLevel) {
     UiManager::instance->show_lose();
     ASSERT_GT(frames_until_shown("lose_panel", 400), 0);
     (void)session->ads().take_interstitials();
+    const std::size_t sounds = session->audio().history().size();
+    const std::size_t pulses = session->haptics().pulses().size();
+    const int vibrations = session->haptics().vibrations();
     tap("btn_retry");
     EXPECT_EQ(session->ads().take_interstitials(), 1);
+    EXPECT_EQ(std::vector<std::string>(session->audio().history().begin() + static_cast<std::ptrdiff_t>(sounds),
+                                       session->audio().history().end()),
+              std::vector<std::string>{"button"});
+    EXPECT_EQ(session->haptics().pulses().size(), pulses) << "retry gives no pulse";
+    EXPECT_EQ(session->haptics().vibrations(), vibrations);
     step(2);
     EXPECT_EQ(label("level_nbr_txt"), "LEVEL5");
     EXPECT_FALSE(is_shown("lose_panel"));

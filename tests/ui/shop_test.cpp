@@ -227,15 +227,17 @@ TEST_F(UiShop, AVideoCallbackAfterTheScreenIsGoneIsDropped) {
     EXPECT_EQ(free_slots().size(), 15u);
 }
 
-TEST_F(UiShop, APressBeforeTheScreensFirstFrameBuysNothing) {
-    open_shop(1000, 4, 4);
+// A press in the frame of the load acts on the board rebuilt from the profile
+// (the board's first-frame step runs before any control's action), so it adds
+// to the saved board instead of saving over it.
+TEST_F(UiShop, APressBeforeTheScreensFirstFrameBuysOntoTheSavedBoard) {
+    open_shop(1000, 4, 4, 3);
     engine().load_scene("levels");
     step();  // the load; the new screen has not had its first frame
-    const auto before = prefs().all();
     for (const char* control : {"btn_monster_", "btn_warrior_"}) tap(control);
-    ui().btn_add_monster_ads();
-    ui().btn_add_warrior_ads();
-    step_seconds(1.0);
-    EXPECT_EQ(prefs().all(), before);
-    EXPECT_EQ(free_slots().size(), 15u);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(saved_monster(slot), 2) << slot;
+    EXPECT_EQ(saved_monster(3), 1);
+    EXPECT_EQ(saved_warrior(4), 1);
+    EXPECT_EQ(prefs().get_int("coin"), 1000 - 8);
+    EXPECT_EQ(free_slots().size(), 10u);
 }

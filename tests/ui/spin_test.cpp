@@ -225,15 +225,15 @@ TEST_F(UiSpin, ClaimWithoutAVideoShowsTheMessageOncePerWindowAndKeepsTheArrowSto
     tap("button_Claim");
     const float x = arrow_x();
     const std::string text = coin_text();
-    EXPECT_TRUE(find("msg_reward_video"));
+    EXPECT_TRUE(find("spin_msg_reward_video"));
     EXPECT_EQ(take_log(), std::vector<std::string>{"reward video not available"});
     step(30);
     tap("button_Claim");
     EXPECT_TRUE(take_log().empty());
     step(59);  // 89 frames after the first press
-    EXPECT_TRUE(find("msg_reward_video"));
+    EXPECT_TRUE(find("spin_msg_reward_video"));
     step();
-    EXPECT_FALSE(find("msg_reward_video"));
+    EXPECT_FALSE(find("spin_msg_reward_video"));
     EXPECT_EQ(arrow_x(), x);
     EXPECT_EQ(coin_text(), text);
     EXPECT_TRUE(take_sounds().empty());
@@ -258,4 +258,26 @@ TEST_F(UiSpin, AClaimBeforeTheSpinsFirstFrameStillPaysTheZoneUnderTheArrow) {
     tap("button_Claim");  // between the frame that showed the panel and the spin's first
     ASSERT_GT(frames_until_reload(200), 0);
     EXPECT_EQ(coin(), coins_before + 36);
+}
+
+// In real frames of the shown panel the arrow crosses the zones and the label
+// follows it: over one sweep of the scale it reads each multiplier in turn.
+TEST_F(UiSpin, TheZonesChangeAsTheArrowMovesInRealFrames) {
+    open_win_panel(10);
+    std::vector<int> seen;
+    float last_x = arrow_x();
+    for (int i = 0; i < 120; ++i) {  // 2 s at 500 units/s: one sweep and back
+        step();
+        EXPECT_NE(arrow_x(), last_x) << "frame " << i;
+        last_x = arrow_x();
+        const int m = SpinPrize::zone_multiplier(arrow_x());
+        if (m == 0) continue;
+        EXPECT_EQ(coin_text(), std::to_string(10 * m) + "M") << "frame " << i << " x " << arrow_x();
+        if (seen.empty() || seen.back() != m) seen.push_back(m);
+    }
+    ASSERT_GE(seen.size(), 5u);
+    // Some full pass over the scale in one direction reads 2 3 5 4 2 or 2 4 5 3 2.
+    const std::vector<int> left_to_right{2, 3, 5, 4, 2}, right_to_left{2, 4, 5, 3, 2};
+    EXPECT_TRUE(std::search(seen.begin(), seen.end(), left_to_right.begin(), left_to_right.end()) != seen.end() ||
+                std::search(seen.begin(), seen.end(), right_to_left.begin(), right_to_left.end()) != seen.end());
 }
