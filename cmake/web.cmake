@@ -31,6 +31,8 @@ add_executable(merge-battle src/main.cpp ${MB_WEB_SOURCES})
 target_include_directories(merge-battle PRIVATE src
   "${MB_WEB_LIBS}/include" "${MB_WEB_LIBS}/include/SDL2")
 target_include_directories(merge-battle SYSTEM PRIVATE "${MB_HOST_HEADERS}")
+# Emscripten's libc++ has only <experimental/coroutine>, which its clang warns of.
+target_compile_options(merge-battle PRIVATE -Wno-deprecated-experimental-coroutine)
 target_compile_definitions(merge-battle PRIVATE
   MB_DATA_DIR="/data" MB_FONT_FILE="/fonts/DejaVuSans.ttf" MB_FONT_BOLD_FILE="/fonts/DejaVuSans-Bold.ttf")
 foreach(lib SDL2_ttf freetype SDL2_mixer SDL2 turbojpeg png16 z)

@@ -11,7 +11,9 @@
 // ("i:" + decimal or "s:" + text), so one store shares the page's origin with
 // nothing else of ours and a key keeps one kind at a time. A write the browser
 // refuses (storage full, storage switched off) is kept for this run only and
-// logged once per run of failures.
+// logged once per run of failures. A batch needs nothing of its own: each
+// write is durable as it returns, and the page runs no other code of ours
+// between the writes of one batch.
 #include <emscripten.h>
 
 #include <cstdlib>

@@ -6,10 +6,12 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/driver.hpp"
 #include "devices/ads_house.hpp"
@@ -105,10 +107,10 @@ public:
     Interactive(scenes::Session& session, GlWindow& window, Renderer& renderer, platform::HouseAds* ads,
                 CameraShake& shake)
         : session_(session), window_(window), renderer_(renderer), ads_(ads), shake_(shake),
-          pacer_(1.0 / session.engine().fps()) {}
+          pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()) {}
 
     int run() {
-        last_ = SDL_GetPerformanceCounter();
+        last_ = now();
 #ifdef __EMSCRIPTEN__
         // The browser calls one pass per display frame and shows what it drew;
         // this never returns, and the stack of the caller stays alive.
@@ -116,14 +118,15 @@ public:
 #else
         while (!quit_) {
             if (iterate()) {
-                window_.swap();
-                // Without vsync the loop would spin: hold it near a display's rate.
-                if (!window_.vsync() && busy_last_ < 1.0 / 120.0)
-                    SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - busy_last_) * 1000.0));
+                // A real vsync has already held the frame in the swap; anything else
+                // (no vsync, a virtual display, a faster display) is held here.
+                const double wait = deadline_.wait(frame_start_, frame_done_);
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             } else if (paused_ && !quit_) {
                 SDL_WaitEventTimeout(nullptr, 100);
-                last_ = SDL_GetPerformanceCounter();
+                last_ = now();
                 pacer_.reset();
+                deadline_.reset();
             }
         }
 #endif
@@ -131,24 +134,35 @@ public:
     }
 
 private:
+    static double now() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
     // One pass of the loop: the events, the game steps due, one drawn frame.
     // False when nothing was drawn (paused, or the player quit).
     bool iterate() {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
         if (quit_) return false;
-        const Uint64 now = SDL_GetPerformanceCounter();
+        const double start = now();
         if (paused_) {
-            last_ = now;
+            last_ = start;
             pacer_.reset();
             return false;
         }
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        const double elapsed = static_cast<double>(now - last_) / freq;
-        last_ = now;
+        const double elapsed = start - last_;
+        last_ = start;
         frame(elapsed);
-        busy_last_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        record(elapsed, busy_last_);
+#ifndef __EMSCRIPTEN__
+        // The swap is part of the frame: a software renderer rasterises there.
+        // (A browser shows the frame itself once the pass returns.)
+        window_.swap();
+        window_.wait_for_gpu();
+#endif
+        const double done = now();
+        record(elapsed, done - start);
+        frame_start_ = start;
+        frame_done_ = done;
         return true;
     }
 
@@ -271,14 +285,16 @@ private:
     platform::HouseAds* ads_;
     CameraShake& shake_;
     FramePacer pacer_;
+    FrameDeadline deadline_;
     platform::PointerRouter pointer_;
     Pointer primary_;
     platform::Viewport viewport_;
     bool quit_ = false, paused_ = false, readout_on_ = false;
     std::string readout_;
     double frames_ = 0, time_ = 0, busy_ = 0;
-    Uint64 last_ = 0;         // performance counter at the last pass
-    double busy_last_ = 0;    // seconds the last drawn pass took
+    double last_ = 0;         // seconds on the performance counter at the last pass
+    double frame_start_ = 0;  // when the last drawn pass began and ended
+    double frame_done_ = 0;
 };
 
 int run_interactive(scenes::Session& session, const WindowOptions& options) {
