@@ -1,12 +1,26 @@
 #pragma once
-// The sound device: plays clips by name. Clips are synthesised by the real
-// device at start; the recording device only notes what was played, so the
+// The sound device: plays clips by name. The real device synthesises the
+// clips of its ClipSet when it opens; the recording device only notes what was played, so the
 // driver and tests can see every effect.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "devices/recent.hpp"
+
 namespace platform {
+
+// The clips a real device plays, handed to it by whoever opens it: their
+// names (each gets a mixer channel of its own), how to make one clip's mono
+// 16-bit samples at a sample rate, and the background clip, mixed well under
+// the others.
+struct ClipSet {
+    std::vector<std::string_view> names;
+    std::function<std::vector<std::int16_t>(std::string_view name, int sample_rate)> synthesise;
+    std::string_view background;
+};
 
 class AudioDevice {
 public:
@@ -17,16 +31,18 @@ public:
     virtual void stop(int voice) = 0;
     [[nodiscard]] virtual bool is_playing(int voice) const = 0;
 
-    // Clip names played since the previous call, in order.
-    [[nodiscard]] std::vector<std::string> take_played();
-    [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
+    // Clip names played since the previous call, in order (the newest ones
+    // only, when nobody took them for long, as in the window).
+    [[nodiscard]] std::vector<std::string> take_played() { return played_.take(); }
+    // The newest clip names played, in order.
+    [[nodiscard]] const std::vector<std::string>& history() const { return history_.items(); }
 
 protected:
     void record(std::string_view clip);
 
 private:
-    std::vector<std::string> played_;
-    std::vector<std::string> history_;
+    Recent<std::string> played_;
+    Recent<std::string> history_;
 };
 
 // Headless: records, plays nothing. Looping voices count as playing until
