@@ -12,7 +12,7 @@
 
 namespace game {
 
-inline constexpr int kEndlessCycle = 20;  // templates in one lap of the endless continuation
+inline constexpr int kEndlessCycle = 30;  // templates in one lap of the endless continuation
 
 struct LevelPlan {
     std::size_t index = 0;  // template, counted from 0
