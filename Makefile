@@ -5,7 +5,7 @@ RELEASE := build/release
 ASAN := build/asan
 GEN := -G Ninja
 
-.PHONY: setup build build-asan play test fuzz clean
+.PHONY: setup build build-asan play test bench fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -24,6 +24,11 @@ play: build
 test: build build-asan
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The speed and frame-time goals, one table (the window rows under Xvfb when
+# there is no display). BENCH_CPUS=0-3 and LP_NUM_THREADS=4 match a 4-core machine.
+bench: build
+	@scripts/bench_table.py $(RELEASE)/bench/mb_bench
 
 # Builds the parsers' libFuzzer targets with clang and runs each for a minute.
 fuzz: setup

@@ -4,8 +4,8 @@
 // show how a frame grows with the number of units.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
-
 #include <string>
 
 #include "battle/Enemies.hpp"
@@ -22,8 +22,10 @@
 #include "ui/UiManager.hpp"
 
 // 60 s of game time from the fight button: ten level-8 melee units and five
-// level-7 archers against the last level's group.
+// level-7 archers against the last level's group. Beside the whole minute,
+// the time until the result (the fighting) scaled to 60 s of fighting.
 static void BM_FullBattle60s(benchmark::State& state) {
+    double fight_seconds = 0, fight_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = std::make_unique<scenes::Session>(scenes::SessionOptions{.memory_prefs = true});
@@ -37,13 +39,28 @@ static void BM_FullBattle60s(benchmark::State& state) {
         platform::Engine& e = s->engine();
         bench::enter_levels(e, 3);
         game::UiManager::instance->btn_fight();
+        auto& gc = *e.find_component<game::GameController>();
         state.ResumeTiming();
-        for (int i = 0; i < 60 * e.fps(); ++i) e.step();
+        const auto t0 = std::chrono::steady_clock::now();
+        auto fought_until = t0;
+        int fight_frames = 0;
+        for (int i = 0; i < 60 * e.fps(); ++i) {
+            e.step();
+            if (gc.game_run) {
+                fight_frames = i + 1;
+                fought_until = std::chrono::steady_clock::now();
+            }
+        }
         // Tearing the scene down is not part of the battle.
         state.PauseTiming();
+        fight_seconds += static_cast<double>(fight_frames) / e.fps();
+        fight_ms += std::chrono::duration<double, std::milli>(fought_until - t0).count();
         s.reset();
         state.ResumeTiming();
     }
+    // The fighting itself, scaled to 60 s of it: the goal is 30,000x real time.
+    state.counters["fight_s"] = fight_seconds / static_cast<double>(state.iterations());
+    state.counters["fight_ms_per_60s"] = fight_seconds > 0 ? fight_ms * 60.0 / fight_seconds : 0.0;
 }
 BENCHMARK(BM_FullBattle60s)->Unit(benchmark::kMillisecond);
 

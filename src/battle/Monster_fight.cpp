@@ -80,6 +80,7 @@ void Monster::update() {
         if (fight) return;
         fight = true;
         engine().log().info("reached");
+        agent->blocks_when_off = true;  // walkers go round a unit that stands striking
         agent->set_enabled(false);
         start_routine(fighting(target));
     } else if (!fight) {
@@ -143,6 +144,7 @@ void Monster::decrease_health(int nbr) {
         enemies_script->remove_from_active_monsters(this);
     else
         Players_script->remove_from_active_monsters(this);
+    agent->blocks_when_off = false;  // a body is walked over
     agent->set_enabled(false);
     animate_monster("die");
 }

@@ -8,6 +8,7 @@
 #include "board/Cadre.hpp"
 #include "board/level_plan.hpp"
 #include "devices/log.hpp"
+#include "devices/prefs.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {
@@ -63,6 +64,7 @@ void GameController::get_actual_level() {
 
 void GameController::save_details_cadres() {
     GameManager& gm = *GameManager::instance;
+    const platform::PrefsBatch one_write(engine().prefs());  // the whole board, durable at once
     for (std::size_t i = 0; i < list_cadres.size(); ++i) {
         const Cadre& c = *list_cadres[i];
         const int slot = static_cast<int>(i);

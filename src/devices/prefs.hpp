@@ -2,7 +2,8 @@
 // The preference store: a flat, persistent set of named integers and strings.
 // Absent keys read as 0 or "" (the store's default); a key holds one kind at a
 // time, and reading it as the other kind gives that kind's default. Every setter
-// is durable when it returns, as far as a crash of the game goes.
+// is durable when it returns, as far as a crash of the game goes (inside a
+// PrefsBatch: when the batch ends).
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,27 @@ public:
     virtual void delete_key(std::string_view key) = 0;
     // Every stored key with its value, sorted by key (the driver's state, tests).
     [[nodiscard]] virtual std::map<std::string, PrefValue> all() const = 0;
+
+    // The setters between begin_batch() and the matching end_batch() become
+    // durable together when end_batch() returns (one write for a whole board);
+    // batches nest. Use PrefsBatch rather than calling these directly.
+    virtual void begin_batch() {}
+    virtual void end_batch() {}
+    // Called at moments a player is not watching frames (a scene load): the
+    // store may tidy its files here instead of inside a setter.
+    virtual void idle() {}
+};
+
+// The setters of one scope as one durable write.
+class PrefsBatch {
+public:
+    explicit PrefsBatch(Prefs& prefs) : prefs_(prefs) { prefs_.begin_batch(); }
+    ~PrefsBatch() { prefs_.end_batch(); }
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+private:
+    Prefs& prefs_;
 };
 
 // In-memory store for tests; forgets everything with the object.

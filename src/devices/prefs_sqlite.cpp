@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 // Marks the file as ours ("MBpr"), so another program's database is told apart.
 constexpr int kApplicationId = 0x4D427072;
 constexpr int kSchemaVersion = 1;
+// Log pages past which a commit checkpoints at once, idle or not: the log must
+// not grow without bound in a run with no scene load (2 MiB of 1 KiB pages).
+constexpr int kCheckpointBound = 2000;
 // The one table. No declared type on `value`, so SQLite keeps integers and
 // strings exactly as bound ("42" stays a string).
 constexpr const char* kCreateTable =
@@ -248,7 +251,56 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log, s
     return prefs;
 }
 
-SqlitePrefs::SqlitePrefs(fs::path file, Log& log, sqlite3* db) : file_(std::move(file)), log_(log), db_(db) {}
+SqlitePrefs::SqlitePrefs(fs::path file, Log& log, sqlite3* db) : file_(std::move(file)), log_(log), db_(db) {
+    // Replaces SQLite's own checkpoint every 1000 pages, which would run inside
+    // a setter: checkpoints wait for idle() (or the bound).
+    sqlite3_wal_hook(db_, &SqlitePrefs::on_commit, this);
+}
+
+int SqlitePrefs::on_commit(void* self, sqlite3* db, const char* name, int pages) {
+    auto& prefs = *static_cast<SqlitePrefs*>(self);
+    prefs.log_pages_ = pages;
+    if (pages >= kCheckpointBound && sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                                               nullptr) == SQLITE_OK)
+        prefs.log_pages_ = 0;
+    return SQLITE_OK;
+}
+
+void SqlitePrefs::idle() {
+    if (batch_depth_ > 0 || log_pages_ == 0) return;
+    int in_log = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &in_log, &copied) != SQLITE_OK ||
+        copied < in_log)
+        return;
+    log_pages_ = 0;
+    // The first write after a checkpoint starts the log over and flushes its new
+    // header to disk: one row written again here, so the next save does not pay.
+    sqlite3_exec(db_, "UPDATE prefs SET value = value WHERE key = (SELECT min(key) FROM prefs)", nullptr, nullptr,
+                 nullptr);
+}
+
+bool SqlitePrefs::exec(const char* sql, std::string_view what) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    if (!failing_)
+        log_.info("prefs: cannot save " + std::string(what) + " to " + file_.string() + ": " + message(db_, rc) +
+                  "; changes are kept for this run only");
+    failing_ = true;
+    return false;
+}
+
+void SqlitePrefs::begin_batch() {
+    // Without its transaction (BEGIN failed) a batch's setters commit one by one.
+    if (batch_depth_++ == 0) in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
+}
+
+void SqlitePrefs::end_batch() {
+    if (batch_depth_ == 0 || --batch_depth_ > 0 || !in_transaction_) return;
+    in_transaction_ = false;
+    // A failed write may have rolled the transaction back already.
+    if (sqlite3_get_autocommit(db_)) return;
+    if (!exec("COMMIT", "a batch of settings")) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 SqlitePrefs::~SqlitePrefs() {
     sqlite3_finalize(upsert_);

@@ -2,8 +2,11 @@
 // The preference store kept in one SQLite file in the profile directory.
 //
 // Every setter is its own committed transaction in WAL mode with
-// synchronous=NORMAL: once it returns, a killed game never loses it, and a kill
-// at any moment leaves a file that opens. A power cut may lose the last writes
+// synchronous=NORMAL, and a batch (PrefsBatch) is one transaction: once it
+// returns, a killed game never loses it, and a kill at any moment leaves a file
+// that opens. The log is copied back into the file (a checkpoint, the slow part
+// with its flush to disk) at idle() rather than inside a setter, unless the log
+// has grown past a bound. A power cut may lose the last writes
 // (never the file). All values are mirrored in memory, so reads never touch the
 // disk and keep working when a write fails (disk full, I/O error): the failed
 // write is kept for this run only and one line is logged.
@@ -40,6 +43,12 @@ public:
     [[nodiscard]] bool has_key(std::string_view key) const override;
     void delete_key(std::string_view key) override;
     [[nodiscard]] std::map<std::string, PrefValue> all() const override;
+    void begin_batch() override;
+    void end_batch() override;
+    void idle() override;
+
+    // Pages written to the log since its last checkpoint (tests).
+    [[nodiscard]] int log_pages() const { return log_pages_; }
 
 private:
     SqlitePrefs(std::filesystem::path file, Log& log, sqlite3* db);
@@ -53,7 +62,14 @@ private:
     sqlite3* db_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
+    // Runs a statement of the store's own (BEGIN, COMMIT); false, logged as a write failure, if it fails.
+    bool exec(const char* sql, std::string_view what);
+    static int on_commit(void* self, sqlite3* db, const char* name, int pages);
+
     bool failing_ = false;  // the last write failed; the next failure logs nothing
+    int batch_depth_ = 0;
+    bool in_transaction_ = false;  // a batch's BEGIN succeeded
+    int log_pages_ = 0;
     std::map<std::string, PrefValue, std::less<>> values_;
 };
 

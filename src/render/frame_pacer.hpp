@@ -30,4 +30,30 @@ private:
     double accumulator_ = 0;
 };
 
+// Holds the loop to one frame per period when nothing else does: no vsync, a
+// vsync that does not really wait (a virtual display), or a display faster
+// than the game steps. Each frame is due one period after the last one was;
+// a frame that ran late moves the schedule on instead of rushing the next ones.
+class FrameDeadline {
+public:
+    explicit FrameDeadline(double period_seconds) : period_(period_seconds) {}
+
+    // Seconds to wait, at `now` (the work of the frame that started at
+    // `frame_start` done, swap and GPU included), before the next frame starts;
+    // 0 when it is already due.
+    double wait(double frame_start, double now) {
+        due_ = (started_ ? due_ : frame_start) + period_;
+        started_ = true;
+        if (due_ < now) due_ = now;  // late: no catching up
+        return due_ - now;
+    }
+    // Starts the schedule over (after a pause).
+    void reset() { started_ = false; }
+
+private:
+    double period_;
+    double due_ = 0;
+    bool started_ = false;
+};
+
 }  // namespace render

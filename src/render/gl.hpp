@@ -27,6 +27,9 @@ namespace render::gl {
     X(PFNGLREADPIXELSPROC, ReadPixels)                                                                        \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                      \
     X(PFNGLFINISHPROC, Finish)                                                                                \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                                                          \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                                                \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                                                                        \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                                                      \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                                                      \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                                        \

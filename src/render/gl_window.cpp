@@ -58,6 +58,14 @@ bool GlWindow::open(const char* title, int width, int height, bool hidden, std::
     return true;
 }
 
+void GlWindow::wait_for_gpu() const {
+    constexpr GLuint64 kGiveUpNs = 1'000'000'000;  // a lost GPU must not hang the loop
+    GLsync fence = gl::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!fence) return;
+    gl::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kGiveUpNs);
+    gl::DeleteSync(fence);
+}
+
 void GlWindow::drawable_size(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
 }  // namespace render

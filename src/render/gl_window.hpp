@@ -24,6 +24,11 @@ public:
     // Whether vsync is on (it may not be available, e.g. under Xvfb).
     [[nodiscard]] bool vsync() const { return vsync_; }
     void swap() const { SDL_GL_SwapWindow(window_); }
+    // Waits until the GPU has finished everything handed to it, the last swap
+    // included, so frames never queue up: without a real vsync (a virtual
+    // display, SDL's offscreen driver) a software renderer would otherwise let
+    // them pile up and then stall for seconds.
+    void wait_for_gpu() const;
 
 private:
     SDL_Window* window_ = nullptr;

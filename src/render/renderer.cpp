@@ -27,6 +27,31 @@ Rect squeeze(const Rect& r, const Rect& around, float k) {
     return {cx + (r.x - cx) * k, cy + (r.y - cy) * k, r.w * k, r.h * k};
 }
 
+constexpr Rect kFullScreen{0, 0, platform::kScreenWidth, platform::kScreenHeight};
+
+// Whether a rect in reference pixels covers every pixel of the window (not
+// when the window's shape leaves bars beside the reference screen).
+bool covers_window(const Rect& r, const platform::Viewport& vp) {
+    const glm::vec2 lo = vp.to_window({r.x, r.y}), hi = vp.to_window({r.x + r.w, r.y + r.h});
+    return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= static_cast<float>(vp.width) && hi.y >= static_cast<float>(vp.height);
+}
+
+// Where the drawings the player can see begin: at the last one that hides the
+// whole window (an opaque, square layer such as the loading overlay); 0 when
+// none does. `covered` says whether one was found.
+std::size_t first_seen(const std::vector<platform::UiDraw>& screen, const platform::Viewport& vp, bool& covered) {
+    covered = false;
+    for (std::size_t i = screen.size(); i-- > 0;) {
+        const platform::UiDraw& d = screen[i];
+        if (d.kind != platform::UiDraw::shape || !d.image || !d.image->sprite.empty()) continue;
+        if (d.image->color.a < 1.0f || d.image->corner_radius > 0.0f || d.image->fill_amount < 1.0f) continue;
+        if (!covers_window(d.rect, vp)) continue;
+        covered = true;
+        return i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool Renderer::init(std::string& error) {
@@ -37,6 +62,14 @@ bool Renderer::init(std::string& error) {
 void Renderer::render(const platform::Engine& engine, const platform::Viewport& vp, const FrameOptions& options) {
     vp_ = vp;
     ui_.collect(engine);
+    // A newly loaded scene's unit pictures, its hidden panels' too, are made in
+    // its first frame, the one that replaces the splash or loading screen, so
+    // that no panel later opens with a frame of cold pictures.
+    if (engine.active_scene_index() != scene_index_) {
+        scene_index_ = engine.active_scene_index();
+        platform::collect_sprites(engine, sprites_);
+        portraits_.prepare(scene_, sprites_, vp.scale);
+    }
     portraits_.prepare(scene_, ui_.screen, vp.scale);
     const platform::Camera* camera = engine.main_camera();
     const Color clear = camera ? kSky : kNight;
@@ -44,7 +77,12 @@ void Renderer::render(const platform::Engine& engine, const platform::Viewport& 
     gl::ClearColor(clear.r, clear.g, clear.b, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (camera) {
+    // What a full-screen layer or the advert hides is not drawn at all: on a
+    // software renderer every hidden pixel costs as much as a seen one.
+    const bool advert = options.ad && options.ad->kind != platform::HouseAdView::none;
+    bool covered = advert && covers_window(kFullScreen, vp);
+    const std::size_t first = covered ? ui_.screen.size() : first_seen(ui_.screen, vp, covered);
+    if (camera && !covered) {
         glm::mat4 view = camera->view();
         view = glm::translate(glm::mat4(1.0f), glm::vec3(-options.shake, 0.0f)) * view;
         const glm::mat4 view_proj = vp.fit_clip() * camera->projection() * view;
@@ -59,9 +97,9 @@ void Renderer::render(const platform::Engine& engine, const platform::Viewport& 
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     painter_.begin(vp.screen_projection());
-    draw_screen_ui(vp, options.pressed_control);
+    draw_screen_ui(vp, options.pressed_control, first);
     ad_close_.reset();
-    if (options.ad && options.ad->kind != platform::HouseAdView::none) draw_ad(*options.ad);
+    if (advert) draw_ad(*options.ad);
     if (!options.readout.empty()) draw_readout(options.readout);
     gl::check("screen UI");
 
@@ -97,9 +135,10 @@ void Renderer::screen_text(const platform::Text& t, const Rect& r) {
     draw_text(t, r, vp_.scale, vp_.scale, {vp_.offset_x, vp_.offset_y});
 }
 
-void Renderer::draw_screen_ui(const platform::Viewport& vp, int pressed) {
+void Renderer::draw_screen_ui(const platform::Viewport& vp, int pressed, std::size_t first) {
     const glm::vec2 offset{vp.offset_x, vp.offset_y};
-    for (const platform::UiDraw& d : ui_.screen) {
+    for (std::size_t i = first; i < ui_.screen.size(); ++i) {
+        const platform::UiDraw& d = ui_.screen[i];
         Rect r = d.rect;
         const bool held = pressed >= 0 && d.control == pressed;
         if (held) r = squeeze(r, ui_.control_rects[static_cast<std::size_t>(pressed)], 0.95f);
@@ -147,7 +186,7 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
         if (it.depth <= cam->near_plane) continue;
         if (it.canvas) {
             const platform::CanvasDraw& c = *it.canvas;
-            painter_.begin(view_proj * c.to_world);
+            painter_.begin(view_proj * c.to_world, true);
             const float px_per_canvas_px = focal / it.depth / c.pixels_per_unit;
             for (const platform::UiDraw& d : c.items) {
                 switch (d.kind) {
@@ -165,7 +204,7 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
             const Badge& b = *it.badge;
             const float k = b.size / 100.0f;
             painter_.begin(view_proj * glm::translate(glm::mat4(1.0f), b.position) * facing *
-                           glm::scale(glm::mat4(1.0f), glm::vec3(k, -k, k)));
+                           glm::scale(glm::mat4(1.0f), glm::vec3(k, -k, k)), true);
             painter_.rect({-60, -60, 120, 120}, of(team_color(b.enemy)), 60);
             painter_.rect({-50, -50, 100, 100}, of(level_color(b.level)), 50);
             platform::Text label(std::to_string(b.level), 70);
@@ -177,7 +216,8 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
 
 void Renderer::draw_ad(const platform::HouseAdView& ad) {
     const bool rewarded = ad.kind == platform::HouseAdView::rewarded;
-    painter_.rect({0, 0, 1080, 1920}, {0.05f, 0.06f, 0.12f, 0.97f});
+    // Opaque, as a real advert is: nothing under it is drawn.
+    painter_.rect(kFullScreen, {0.05f, 0.06f, 0.12f, 1.0f});
     painter_.rect({60, 70, 130, 64}, kGold, 32);
     platform::Text tag("AD", 40);
     tag.color = {0.16f, 0.12f, 0.02f, 1};

@@ -39,7 +39,8 @@ public:
     [[nodiscard]] const std::optional<platform::Rect>& ad_close_rect() const { return ad_close_; }
 
 private:
-    void draw_screen_ui(const platform::Viewport& vp, int pressed);
+    // The screen drawings from index `first` on.
+    void draw_screen_ui(const platform::Viewport& vp, int pressed, std::size_t first);
     void draw_world_ui(const platform::Engine& engine, const platform::Viewport& vp, const glm::mat4& view_proj);
     void draw_text(const platform::Text& t, const platform::Rect& r, float window_px_per_unit,
                    float snap_scale, glm::vec2 snap_offset);
@@ -52,6 +53,8 @@ private:
     UnitPortraits portraits_;
     TextCache text_;
     platform::UiScene ui_;
+    std::vector<platform::UiDraw> sprites_;  // of the last scene loaded, hidden ones too
+    int scene_index_ = -1;                    // the scene of the last frame
     std::optional<platform::Rect> ad_close_;
     platform::Viewport vp_;  // of the frame being drawn
 };

@@ -10,43 +10,44 @@ namespace render {
 
 namespace {
 
+// Faces are flat (each triangle's vertices share its normal), so lighting per
+// vertex is exactly lighting per pixel: the fragment stage, which a software
+// renderer runs for every covered pixel, only adds the ground's tiles.
 const char* kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec4 a_color;
 in float a_shading;
 uniform mat4 u_view_proj;
-out vec3 v_normal;
-out vec3 v_world;
+out vec2 v_ground;
 out vec4 v_color;
-out float v_shading;
+out float v_tiled;
 void main() {
-    v_world = a_position;
-    v_normal = a_normal;
-    v_color = a_color;
-    v_shading = a_shading;
+    vec3 n = normalize(a_normal);
+    vec3 sun = normalize(vec3(-0.35, 0.85, 0.40));
+    float diffuse = max(dot(n, sun), 0.0);
+    vec3 ambient = mix(vec3(0.42, 0.36, 0.34), vec3(0.70, 0.78, 0.95), n.y * 0.5 + 0.5);
+    vec3 c = a_color.rgb;
+    vec3 lit = c * (ambient * 0.55 + diffuse * vec3(0.78, 0.74, 0.68));
+    v_color = vec4(a_shading > 0.5 && a_shading < 1.5 ? c : lit, a_color.a);
+    v_tiled = a_shading > 1.5 ? 1.0 : 0.0;
+    v_ground = a_position.xz;
     gl_Position = u_view_proj * vec4(a_position, 1.0);
 }
 )";
 
 const char* kFragment = R"(
-in vec3 v_normal;
-in vec3 v_world;
+in vec2 v_ground;
 in vec4 v_color;
-in float v_shading;
+in float v_tiled;
 out vec4 frag;
 void main() {
-    vec3 n = normalize(v_normal);
-    vec3 sun = normalize(vec3(-0.35, 0.85, 0.40));
-    float diffuse = max(dot(n, sun), 0.0);
-    vec3 ambient = mix(vec3(0.42, 0.36, 0.34), vec3(0.70, 0.78, 0.95), n.y * 0.5 + 0.5);
-    vec3 c = v_color.rgb;
-    if (v_shading > 1.5) {
-        vec2 tile = floor(v_world.xz * 0.5);
-        c *= 0.95 + 0.05 * mod(tile.x + tile.y, 2.0);
+    vec4 c = v_color;
+    if (v_tiled > 0.5) {
+        vec2 tile = floor(v_ground * 0.5);
+        c.rgb *= 0.95 + 0.05 * mod(tile.x + tile.y, 2.0);
     }
-    vec3 lit = c * (ambient * 0.55 + diffuse * vec3(0.78, 0.74, 0.68));
-    frag = vec4(v_shading > 0.5 && v_shading < 1.5 ? c : lit, v_color.a);
+    frag = c;
 }
 )";
 

@@ -1,6 +1,8 @@
 #include "render/text_cache.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace render {
@@ -10,6 +12,7 @@ namespace {
 constexpr std::uint64_t kKeepFrames = 180;  // an unused text lives about three seconds
 constexpr std::size_t kSweepAbove = 128;    // entries before unused ones are swept
 constexpr int kMaxPixels = 600;
+constexpr std::size_t kFontsKept = 24;      // open sizes before unused ones are closed
 
 std::string key_of(const std::string& text, bool bold, int pixels) {
     std::string k = std::to_string(pixels);
@@ -22,8 +25,7 @@ std::string key_of(const std::string& text, bool bold, int pixels) {
 
 TextCache::~TextCache() {
     for (auto& [k, e] : entries_) gl::DeleteTextures(1, &e.texture);
-    if (regular_) TTF_CloseFont(regular_);
-    if (bold_) TTF_CloseFont(bold_);
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f.font);
     if (ttf_inited_) TTF_Quit();
 }
 
@@ -35,31 +37,46 @@ bool TextCache::open(const char* regular_file, const char* bold_file, std::strin
         }
         ttf_inited_ = true;
     }
-    regular_ = TTF_OpenFont(regular_file, 32);
-    if (!regular_) {
-        error = std::string("cannot open the font ") + regular_file + " (install fonts-dejavu-core): " + TTF_GetError();
-        return false;
+    const char* files[] = {regular_file, bold_file};
+    for (int i = 0; i < 2; ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        files_[i].assign(std::istreambuf_iterator<char>(in), {});
+        if (!in.good() && !in.eof()) files_[i].clear();
+        if (files_[i].empty() || !font(i == 1, 32)) {
+            error = std::string("cannot open the font ") + files[i] + " (install fonts-dejavu-core): " + TTF_GetError();
+            return false;
+        }
     }
-    bold_ = TTF_OpenFont(bold_file, 32);
-    if (!bold_) {
-        error = std::string("cannot open the font ") + bold_file + " (install fonts-dejavu-core): " + TTF_GetError();
-        return false;
-    }
-    TTF_SetFontHinting(regular_, TTF_HINTING_LIGHT);
-    TTF_SetFontHinting(bold_, TTF_HINTING_LIGHT);
     return true;
 }
 
 TTF_Font* TextCache::font(bool bold, int pixels) {
-    TTF_Font* f = bold ? bold_ : regular_;
-    if (f) TTF_SetFontSize(f, std::clamp(pixels, 1, kMaxPixels));
+    pixels = std::clamp(pixels, 1, kMaxPixels);
+    if (auto it = fonts_.find({bold, pixels}); it != fonts_.end()) {
+        it->second.last_used = frame_;
+        return it->second.font;
+    }
+    const std::vector<char>& file = files_[bold ? 1 : 0];
+    if (file.empty()) return nullptr;
+    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, pixels);
+    if (!f) return nullptr;
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    fonts_[{bold, pixels}] = {f, frame_};
     return f;
 }
 
 int TextCache::measure(const std::string& text, bool bold, int pixels) {
+    if (text.empty()) return 0;
+    pixels = std::clamp(pixels, 1, kMaxPixels);
+    const std::string key = key_of(text, bold, pixels);
+    if (auto it = widths_.find(key); it != widths_.end()) {
+        it->second.last_used = frame_;
+        return it->second.pixels;
+    }
     TTF_Font* f = font(bold, pixels);
     int w = 0, h = 0;
-    if (!f || text.empty() || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) w = 0;
+    widths_[key] = {w, frame_};
     return w;
 }
 
@@ -98,13 +115,27 @@ const TextTexture* TextCache::get(const std::string& text, bool bold, int pixels
 
 void TextCache::end_frame() {
     ++frame_;
-    if (entries_.size() <= kSweepAbove) return;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.last_used > kKeepFrames) {
-            gl::DeleteTextures(1, &it->second.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
+    auto stale = [this](std::uint64_t last_used) { return frame_ - last_used > kKeepFrames; };
+    if (entries_.size() > kSweepAbove) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (stale(it->second.last_used)) {
+                gl::DeleteTextures(1, &it->second.texture);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (widths_.size() > kSweepAbove) std::erase_if(widths_, [&](const auto& w) { return stale(w.second.last_used); });
+    // Sizes shown lately keep their font; the others go once there are many.
+    if (fonts_.size() > kFontsKept) {
+        for (auto it = fonts_.begin(); it != fonts_.end();) {
+            if (stale(it->second.last_used)) {
+                TTF_CloseFont(it->second.font);
+                it = fonts_.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 }

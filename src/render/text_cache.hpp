@@ -2,12 +2,18 @@
 // Text labels rasterised by SDL2_ttf (DejaVu) into textures at the exact pixel
 // size they are shown at, so text is crisp at every window size. Textures are
 // white with the glyph coverage in alpha; the painter tints them, so a colour
-// change costs nothing. Entries unused for a while are released.
+// change costs nothing. Widths measured are kept like the textures, and each
+// pixel size has its own open font (from the file read once), so FreeType's
+// glyph cache survives from frame to frame. Entries unused for a while are
+// released.
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "render/gl.hpp"
 
@@ -41,12 +47,21 @@ public:
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
 private:
+    struct Font {
+        TTF_Font* font = nullptr;
+        std::uint64_t last_used = 0;
+    };
+    struct Width {
+        int pixels = 0;
+        std::uint64_t last_used = 0;
+    };
     TTF_Font* font(bool bold, int pixels);
 
-    TTF_Font* regular_ = nullptr;
-    TTF_Font* bold_ = nullptr;
+    std::vector<char> files_[2];  // the regular and the bold face's bytes
+    std::map<std::pair<bool, int>, Font> fonts_;
     bool ttf_inited_ = false;
     std::unordered_map<std::string, TextTexture> entries_;
+    std::unordered_map<std::string, Width> widths_;
     std::uint64_t frame_ = 0;
 };
 

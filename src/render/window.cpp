@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/driver.hpp"
 #include "devices/ads_house.hpp"
@@ -102,11 +104,12 @@ public:
     Interactive(scenes::Session& session, GlWindow& window, Renderer& renderer, platform::HouseAds* ads,
                 CameraShake& shake)
         : session_(session), window_(window), renderer_(renderer), ads_(ads), shake_(shake),
-          pacer_(1.0 / session.engine().fps()) {}
+          pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()) {}
 
     int run() {
-        Uint64 last = SDL_GetPerformanceCounter();
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        auto seconds = [freq](Uint64 counter) { return static_cast<double>(counter) / freq; };
+        Uint64 last = SDL_GetPerformanceCounter();
         while (!quit_) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) handle(ev);
@@ -115,17 +118,22 @@ public:
                 SDL_WaitEventTimeout(nullptr, 100);
                 last = SDL_GetPerformanceCounter();
                 pacer_.reset();
+                deadline_.reset();
                 continue;
             }
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double elapsed = static_cast<double>(now - last) / freq;
-            last = now;
+            const Uint64 start = SDL_GetPerformanceCounter();
+            const double elapsed = seconds(start - last);
+            last = start;
             frame(elapsed);
-            const double busy = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            record(elapsed, busy);
+            // The swap is part of the frame: a software renderer rasterises there.
             window_.swap();
-            // Without vsync the loop would spin: hold it near a display's rate.
-            if (!window_.vsync() && busy < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - busy) * 1000.0));
+            window_.wait_for_gpu();
+            const Uint64 done = SDL_GetPerformanceCounter();
+            record(elapsed, seconds(done - start));
+            // A real vsync has already held the frame in the swap; anything else
+            // (no vsync, a virtual display, a faster display) is held here.
+            const double wait = deadline_.wait(seconds(start), seconds(done));
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
         return 0;
     }
@@ -250,6 +258,7 @@ private:
     platform::HouseAds* ads_;
     CameraShake& shake_;
     FramePacer pacer_;
+    FrameDeadline deadline_;
     platform::PointerRouter pointer_;
     Pointer primary_;
     platform::Viewport viewport_;

@@ -7,6 +7,7 @@
 #include "devices/ads.hpp"
 #include "devices/http.hpp"
 #include "devices/log.hpp"
+#include "devices/prefs.hpp"
 
 namespace platform {
 
@@ -239,6 +240,8 @@ void Engine::apply_scene_load() {
     active_scene_ = index;
     scenes_[static_cast<std::size_t>(index)].build(*this);
     flush_awake();
+    // A load is a frame the player waits through anyway: the store's upkeep goes here.
+    if (services_.prefs) services_.prefs->idle();
 }
 
 // ---------------------------------------------------------------- objects

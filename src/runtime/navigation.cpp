@@ -1,6 +1,7 @@
 #include "runtime/navigation.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -29,12 +30,17 @@ public:
         rebuild(dt);
     }
 
-    // The agent's move this frame: its walk plus the push that keeps it clear
-    // of its group. Agents not in the snapshot only walk.
-    [[nodiscard]] glm::vec2 move(const NavAgent& agent, float dt) const;
+    // The agent's move this frame: its walk, turned along any blocker it walks
+    // into, plus the push that keeps it clear of its group. Agents not in the
+    // snapshot only walk. Updates the agent's detour side.
+    // `walk` receives the walk alone, for the way the agent faces.
+    [[nodiscard]] glm::vec2 move(NavAgent& agent, float dt, glm::vec2& walk) const;
 
 private:
     void rebuild(float dt);
+    // The walk of walker i turned to slide round the blockers it walks into.
+    [[nodiscard]] glm::vec2 round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination,
+                                           int& side) const;
     [[nodiscard]] int cell_x(float x) const {
         return std::clamp(static_cast<int>((x - origin_.x) / cell_), 0, nx_ - 1);
     }
@@ -143,12 +149,83 @@ void NavCrowd::rebuild(float dt) {
     }
 }
 
-glm::vec2 NavCrowd::move(const NavAgent& agent, float dt) const {
+// A blocker stands still, so pushing a walker straight back out of it would
+// hold a walker whose destination lies behind it on the spot for ever. A
+// walker in contact with a blocker that it walks into therefore slides along
+// the blocker's circle at its full speed instead, round the side nearer its
+// way (anticlockwise on a tie), and keeps that side until its straight way is
+// clear of the blockers near it, so in a notch between two blockers it
+// follows one way round the pair rather than turning back and forth. Round
+// one blocker the walk is at most half the circle longer than the straight
+// one. A blocker whose circle holds the destination is not gone round: the
+// walker has come as close as it can.
+glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination, int& side) const {
+    const float step = glm::length(walk);
+    const glm::vec2 here = pos_[i] - walk_[i];
+    const float r = radius_[i];
+    const int g = group_[i];
+    const int cx = cell_x(pos_[i].x), cz = cell_z(pos_[i].y);
+    // Contacts, in the grid's fixed order: the way out of each (normal) and
+    // the way round it anticlockwise (tangent).
+    std::array<glm::vec2, 8> normals{}, tangents{};
+    std::size_t count = 0;
+    bool way_blocked = false;  // the straight way passes through a blocker near by
+    const glm::vec2 way = destination - here;
+    const float way_len2 = glm::dot(way, way);
+    for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
+        for (int x = std::max(0, cx - 1); x <= std::min(nx_ - 1, cx + 1); ++x) {
+            const auto c = static_cast<std::size_t>(z * nx_ + x);
+            for (std::int32_t k = start_[c]; k < start_[c + 1] && count < normals.size(); ++k) {
+                const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
+                if (j == i || !fixed_[j] || group_[j] != g) continue;
+                const float reach = r + radius_[j];
+                if (glm::length(destination - pos_[j]) < reach) continue;
+                const glm::vec2 d = here - pos_[j];
+                if (way_len2 > 0.0f) {
+                    const float t = std::clamp(glm::dot(pos_[j] - here, way) / way_len2, 0.0f, 1.0f);
+                    const glm::vec2 gap = here + way * t - pos_[j];
+                    if (glm::dot(gap, gap) < reach * reach) way_blocked = true;
+                }
+                const float dist = glm::length(d);
+                if (dist >= reach + step + 1e-3f || dist <= 1e-6f) continue;
+                const glm::vec2 n = d / dist;
+                if (glm::dot(walk, n) >= 0.0f) continue;  // walking away from it or along it
+                normals[count] = n;
+                tangents[count] = glm::vec2(-n.y, n.x);
+                ++count;
+            }
+        }
+    }
+    if (count == 0) {
+        // Between two contacts of one detour the side is kept, so a walker
+        // pushed off for a frame does not choose again (and turn back).
+        if (!way_blocked) side = 0;
+        return walk;
+    }
+    if (side == 0) {
+        float lean = 0.0f;
+        for (std::size_t k = 0; k < count; ++k) lean += glm::dot(walk, tangents[k]);
+        side = lean >= 0.0f ? 1 : -1;
+    }
+    glm::vec2 round(0.0f);
+    for (std::size_t k = 0; k < count; ++k) round += tangents[k] * static_cast<float>(side);
+    const float len = glm::length(round);
+    if (len <= 1e-6f) return walk;  // squeezed between two: the push decides
+    return round * (step / len);
+}
+
+glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
     if (agent.crowd_frame_ != frame_ || agent.crowd_index_ < 0) {
         const glm::vec3 p = agent.object().position();
-        return agent.planned_walk(p, dt);
+        walk = agent.planned_walk(p, dt);
+        return walk;
     }
     const auto i = static_cast<std::size_t>(agent.crowd_index_);
+    walk = walk_[i];
+    if (!fixed_[i] && (walk.x != 0.0f || walk.y != 0.0f))
+        walk = round_blockers(i, walk, glm::vec2(agent.destination_.x, agent.destination_.z), agent.detour_side_);
+    else
+        agent.detour_side_ = 0;
     const glm::vec2 p = pos_[i];
     const float r = radius_[i];
     const int g = group_[i];
@@ -173,7 +250,7 @@ glm::vec2 NavCrowd::move(const NavAgent& agent, float dt) const {
     }
     const float len = glm::length(sum);
     if (len > r && len > 0.0f) sum *= r / len;
-    return walk_[i] + sum;
+    return walk + sum;
 }
 
 // ---------------------------------------------------------------- agent
@@ -223,8 +300,8 @@ void NavAgent::step(float dt) {
 
     Object& o = object();
     const glm::vec3 p = o.position();
-    const glm::vec2 walk = planned_walk(p, dt);
-    const glm::vec2 move = crowd_->move(*this, dt);
+    glm::vec2 walk(0.0f);
+    const glm::vec2 move = crowd_->move(*this, dt, walk);
     if (move.x == 0.0f && move.y == 0.0f) return;
     o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y), parent_inverse_);
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;

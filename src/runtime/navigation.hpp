@@ -25,9 +25,14 @@
 // On and off. Switched off, the agent neither moves nor is pushed, and it
 // loses its path: switched on again it has no path until the next
 // set_destination(), which is ignored (returning false) while it is off. It
-// pushes nobody unless blocks_when_off is set; then walkers of its group go
-// around it, as around a unit that stands striking. is_stopped holds an agent
-// still but keeps its path (it still pushes and is pushed).
+// pushes nobody unless blocks_when_off is set (off by default); then walkers
+// of its group go around it, as around a unit that stands striking. is_stopped
+// holds an agent still but keeps its path (it still pushes and is pushed).
+//
+// Going round. A walker that touches a blocker and walks into it slides round
+// the blocker's circle at its full speed, on the side nearer its way, until its
+// straight way is clear (see NavCrowd::round_blockers): on open ground it gets
+// past any one blocker with at most half that circle added to its walk.
 //
 // Keeping apart. Switched-on agents of the same group (shown objects only,
 // group >= 0) whose circles (radius) overlap are pushed apart, each by half the
@@ -62,7 +67,7 @@ public:
     float radius = 0.5f;             // ground units; agents of a group keep their circles apart
     int group = 0;                   // agents of the same group keep apart; negative: keeps apart from none
     bool is_stopped = false;         // holds still, keeping the path
-    bool blocks_when_off = false;    // switched off, still keeps its group's walkers out (never moves)
+    bool blocks_when_off = false;    // switched off, still keeps its group's walkers out (never moves); a unit that stands striking, never a dead one
 
     // The on/off switch that the units use. Off clears the path.
     void set_enabled(bool on);
@@ -93,6 +98,7 @@ private:
     NavCrowd* crowd_ = nullptr;      // the engine's crowd, once joined
     std::int64_t crowd_frame_ = -1;  // frame whose grid holds this agent at crowd_index_
     std::int32_t crowd_index_ = -1;
+    int detour_side_ = 0;            // going round a blocker: +1 anticlockwise, -1 clockwise, 0 not
 };
 
 }  // namespace platform

@@ -81,7 +81,25 @@ struct Walker {
     }
 };
 
+// Screen shapes drawn as a named sprite, shown or hidden.
+void sprites(const Object& o, glm::vec2 origin, std::vector<UiDraw>& out) {
+    if (o.destroy_pending() || o.get<WorldCanvas>()) return;
+    Rect r{origin.x, origin.y, 0, 0};
+    if (const auto* ui = o.get<UiRect>()) {
+        r = {origin.x + ui->rect.x, origin.y + ui->rect.y, ui->rect.w, ui->rect.h};
+        if (const auto* image = o.get<Image>(); image && !image->sprite.empty())
+            out.push_back({UiDraw::shape, r, image});
+    }
+    for (const Object* c : o.children()) sprites(*c, {r.x, r.y}, out);
+}
+
 }  // namespace
+
+void collect_sprites(const Engine& engine, std::vector<UiDraw>& out) {
+    out.clear();
+    for (const auto& o : engine.objects())
+        if (!o->parent()) sprites(*o, {0, 0}, out);
+}
 
 void UiScene::collect(const Engine& engine) {
     screen.clear();

@@ -43,4 +43,8 @@ struct UiScene {
     void collect(const Engine& engine);
 };
 
+// Every screen shape drawn as a named sprite, hidden ones too, where it would
+// be drawn: what a panel may show next, for pictures prepared ahead.
+void collect_sprites(const Engine& engine, std::vector<UiDraw>& out);
+
 }  // namespace platform

@@ -58,7 +58,6 @@ void add_melee_battle_parts(platform::Engine&, game::Monster& unit, const UnitSt
     agent.speed = kWalkSpeed;
     agent.stopping_distance = kStopDistance;
     agent.radius = kUnitRadius;
-    agent.blocks_when_off = true;  // walkers go round a unit that stands striking
     unit.agent = &agent;
     auto& anim = o.add<platform::Animator>();
     common_states(anim);

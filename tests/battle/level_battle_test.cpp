@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "battle/Warrior.hpp"
 #include "board/GameController.hpp"
 #include "devices/audio.hpp"
+#include "devices/log.hpp"
 #include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
 #include "support/session_fixture.hpp"
@@ -23,6 +25,10 @@ struct BattleLevel : testing_support::SessionFixture {
             step();
         }
         return gc().game_start && !gc().game_run;
+    }
+    int count_log(const std::string& line) {
+        const auto& h = session->log().history();
+        return static_cast<int>(std::count(h.begin(), h.end(), line));
     }
     // A digest of every unit's health, pose and place, and the coins.
     std::string digest() {
@@ -85,6 +91,33 @@ TEST_F(BattleLevel, TheSameSeedPlaysTheSameBattle) {
         r = digest();
     }
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST_F(BattleLevel, AStrongUnitWalksPastTheBodiesOfItsVictimsToTheArcherBehind) {
+    // Level 3's group: two level-1 melee units in front, one level-1 archer far
+    // behind them. A single level-6 melee unit kills both, then must walk
+    // between their bodies to the archer. Nothing of this takes half a minute.
+    for (std::uint64_t seed = 1; seed <= 7; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        start({.seed = seed, .memory_prefs = true});
+        boot();
+        prefs().set_int("level_general", 2);
+        for (int slot = 0; slot < 15; ++slot) {
+            prefs().set_int("monster_type" + std::to_string(slot), slot == 7 ? 6 : 0);
+            prefs().set_int("warrior_type" + std::to_string(slot), 0);
+        }
+        enter_levels();
+        step(2);  // the level group registers its units on its own first frame
+        tap("btn_fight");
+        ASSERT_TRUE(until_result(30)) << "the battle stalls";
+        EXPECT_EQ(count_log("you win"), 1);
+        game::Monster* hero = nullptr;
+        for (auto* m : engine().find_components<game::Monster>())
+            if (!m->is_enemy) hero = m;
+        ASSERT_NE(hero, nullptr);
+        EXPECT_TRUE(hero->active);
+        EXPECT_EQ(hero->current_anim, "win");
+    }
 }
 
 TEST_F(BattleLevel, RetryDuringTheFightKeepsTheCoinsAndTheLevel) {

@@ -183,6 +183,84 @@ TEST_F(PlatformPrefsCrash, KilledWriterKeepsEveryCompletedWrite) {
     }
 }
 
+// A board save is one batch: a writer killed at any moment keeps every batch
+// it saw end, and a batch is in the file whole or not at all.
+TEST_F(PlatformPrefsCrash, KilledBatchWriterKeepsWholeBatches) {
+    constexpr int kKeys = 30;
+    for (int round = 0; round < 4; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Log child_log;
+            std::string error;
+            auto p = SqlitePrefs::open(file, child_log, error);
+            if (!p) _exit(2);
+            for (int save = 1;; ++save) {
+                {
+                    const PrefsBatch batch(*p);
+                    for (int k = 0; k < kKeys; ++k) p->set_int("slot" + std::to_string(k), save);
+                }
+                if (save % 50 == 0) p->idle();  // checkpoints between saves too
+                if (write(fds[1], &save, sizeof save) != sizeof save) _exit(3);
+            }
+        }
+        close(fds[1]);
+        const int kill_after = 20 + round * 83;
+        int last = 0, got = 0;
+        while (last < kill_after && read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        kill(pid, SIGKILL);
+        while (read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+
+        auto p = open_store();
+        ASSERT_TRUE(p);
+        const int saved = p->get_int("slot0");
+        EXPECT_GE(saved, last) << "round " << round << ": a batch that ended was lost";
+        EXPECT_LE(saved, last + 1);
+        for (int k = 1; k < kKeys; ++k)
+            ASSERT_EQ(p->get_int("slot" + std::to_string(k)), saved) << "round " << round << ": half a batch, key " << k;
+        EXPECT_TRUE(log.history().empty()) << log.history().front();
+    }
+}
+
+// Saves never copy the log back into the file themselves (the slow part, with
+// its flush to disk): that waits for idle(), or for the log's bound.
+TEST_F(PlatformPrefsSqlite, CheckpointsWaitForIdleMoments) {
+    auto p = open_store();
+    ASSERT_TRUE(p);
+    for (int save = 0; save < 1200; ++save) {
+        const PrefsBatch batch(*p);
+        for (int k = 0; k < 30; ++k) p->set_int("slot" + std::to_string(k), save);
+    }
+    EXPECT_GT(p->log_pages(), 1000) << "a checkpoint ran inside a save (SQLite's own, every 1000 pages)";
+    p->idle();
+    EXPECT_EQ(p->log_pages(), 0);
+    for (int i = 0; i < 5000; ++i) p->set_int("k" + std::to_string(i % 500), i);
+    EXPECT_LT(p->log_pages(), 2100) << "with no idle moment the log still has a bound";
+    {
+        const PrefsBatch outer(*p);
+        p->set_int("nested", 1);
+        {
+            const PrefsBatch inner(*p);
+            p->set_int("nested", 2);
+        }
+        p->idle();  // not inside a batch: nothing happens
+        p->set_int("nested", 3);
+    }
+    p.reset();
+    auto again = open_store();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->get_int("nested"), 3);
+    EXPECT_EQ(again->get_int("slot29"), 1199);
+    EXPECT_TRUE(log.history().empty()) << log.history().front();
+}
+
 namespace {
 
 // Ways a file in the store's place can be wrong.

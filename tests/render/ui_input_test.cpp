@@ -168,6 +168,30 @@ TEST(RenderViewport, FitsTheWholeReferenceLayoutCentred) {
     }
 }
 
+// What a panel may show next: its unit sprites, hidden ones too, at their place.
+TEST(RenderUiSprites, HiddenPanelsSpritesAreCollectedWhereTheyWouldShow) {
+    TestWorld w([](Engine& e) {
+        Object& panel = box(e, nullptr, "panel", {100, 200, 800, 1000});
+        Object& card = box(e, &panel, "card", {50, 60, 200, 300});
+        card.get<Image>()->sprite = "melee_unit";
+        box(e, &panel, "plain", {300, 60, 200, 300});
+        panel.set_active(false);
+        Object& shown = box(e, nullptr, "shown", {0, 0, 100, 100});
+        shown.get<Image>()->sprite = "archer_unit";
+    });
+    std::vector<UiDraw> sprites;
+    collect_sprites(*w.engine, sprites);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].image->sprite, "melee_unit");
+    EXPECT_FLOAT_EQ(sprites[0].rect.x, 150);
+    EXPECT_FLOAT_EQ(sprites[0].rect.y, 260);
+    EXPECT_FLOAT_EQ(sprites[0].rect.w, 200);
+    EXPECT_EQ(sprites[1].image->sprite, "archer_unit");
+    UiScene ui;
+    ui.collect(*w.engine);
+    EXPECT_EQ(ui.screen.size(), 1u) << "the hidden panel is still not drawn";
+}
+
 TEST(RenderFramePacer, StepsAtTheFixedRateWhateverTheDisplayDoes) {
     render::FramePacer p(1.0 / 60, 6);
     EXPECT_EQ(p.advance(1.0 / 60), 1);
@@ -181,6 +205,16 @@ TEST(RenderFramePacer, StepsAtTheFixedRateWhateverTheDisplayDoes) {
     p.advance(1.0 / 120);
     p.reset();
     EXPECT_EQ(p.advance(1.0 / 120), 0);
+}
+
+TEST(RenderFrameDeadline, HoldsFramesToThePeriodCountingTheWholeFrame) {
+    render::FrameDeadline d(0.016);
+    EXPECT_NEAR(d.wait(0.0, 0.010), 0.006, 1e-9) << "the frame's own time, swap included, counts";
+    EXPECT_NEAR(d.wait(0.0165, 0.020), 0.012, 1e-9) << "a wait that overslept is made up in the next one";
+    EXPECT_EQ(d.wait(0.032, 0.060), 0.0) << "a late frame: the next starts at once";
+    EXPECT_NEAR(d.wait(0.060, 0.065), 0.011, 1e-9) << "and the schedule moves on, no frames rushed";
+    d.reset();
+    EXPECT_NEAR(d.wait(1.0, 1.001), 0.015, 1e-9);
 }
 
 }  // namespace

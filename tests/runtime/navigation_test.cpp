@@ -194,6 +194,52 @@ TEST_F(PlatformNavigation, BlockingAgentKeepsWalkersOutWithoutMoving) {
     EXPECT_NEAR(at("walker").x, 3.0f, 1e-3f) << "and still gets where it was going";
 }
 
+TEST_F(PlatformNavigation, WalkerGoesRoundBlockersStraightInItsWayInBoundedTime) {
+    // Blockers dead on the straight line (a push straight back would hold the
+    // walker there for ever), a pair touching with a notch facing the walker,
+    // and a blocker just off the line. The walk is at most the straight one
+    // plus half the way round the blockers' circles.
+    struct Case {
+        float distance;
+        std::vector<glm::vec2> blockers;  // as fractions of the way (x), and sideways (z)
+        float round;                      // extra length allowed, scene units
+    };
+    const float touch = 1.0f;  // two radii of 0.5
+    const Case cases[] = {
+        {4.0f, {{0.5f, 0.0f}}, 3.1416f * touch},
+        {8.0f, {{0.5f, 0.0f}}, 3.1416f * touch},
+        {16.0f, {{0.5f, 0.0f}}, 3.1416f * touch},
+        {16.0f, {{0.5f, 0.02f}}, 3.1416f * touch},
+        {8.0f, {{0.25f, 0.0f}, {0.75f, 0.0f}}, 2.0f * 3.1416f * touch},
+        {8.0f, {{0.5f, 0.45f}, {0.5f, -0.45f}}, 3.1416f * (touch + 0.45f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "distance " << c.distance << ", " << c.blockers.size() << " blocker(s)");
+        make([&c](Engine& e) {
+            add_agent(e, "walker", {0.0f, 0.0f, 0.0f}, 3.0f);
+            for (std::size_t k = 0; k < c.blockers.size(); ++k) {
+                NavAgent& b = add_agent(e, k == 0 ? "b0" : "b1",
+                                        {c.blockers[k].x * c.distance, 0.0f, c.blockers[k].y});
+                b.blocks_when_off = true;
+                b.set_enabled(false);
+            }
+        });
+        ASSERT_TRUE(agent("walker").set_destination({c.distance, 0.0f, 0.0f}));
+        const int bound = static_cast<int>(std::ceil((c.distance + c.round) / 3.0f * 60.0f)) + 6;
+        int frames = 0;
+        float closest = 10.0f;
+        for (; frames < 3 * bound && agent("walker").remaining_distance() > 1e-3f; ++frames) {
+            engine->step();
+            for (const char* b : {"b0", "b1"})
+                if (engine->find_any(b)) closest = std::min(closest, glm::length(at("walker") - at(b)));
+        }
+        EXPECT_LE(frames, bound) << "arrives within the straight walk plus the way round";
+        EXPECT_NEAR(at("walker").x, c.distance, 1e-3f);
+        EXPECT_NEAR(at("walker").z, 0.0f, 1e-3f);
+        EXPECT_GT(closest, 0.9f) << "never through a blocker";
+    }
+}
+
 TEST_F(PlatformNavigation, AgentsOnTheSameSpotPartTheSameWayEveryRun) {
     auto play = [this] {
         make([](Engine& e) {

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks the frame-time and speed goals are judged by and prints
+one table: each figure beside its goal.
+
+    scripts/bench_table.py BENCH_BINARY
+
+The window benchmarks need a display: without DISPLAY the run goes through
+xvfb-run with a 1080x1920 screen. LP_NUM_THREADS (the software renderer's
+threads) is passed on; BENCH_CPUS=0-3 pins the run to those cores."""
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+# (benchmark, counter, what, goal, unit); a goal of None is reported only.
+ROWS = [
+    ("BM_Fight", "p99_ms", "fight frame in the window", 16.7, "ms"),
+    ("BM_LevelScreen", "p99_ms", "level screen with a full board", 16.7, "ms"),
+    ("BM_CardPanelOpening", "p99_ms", "card panel: the frame it opens", 33.0, "ms"),
+    ("BM_CardPanelOpen", "p99_ms", "card panel: the frames after", 16.7, "ms"),
+    ("BM_LoadingScreen", "p99_ms", "\"Loading...\" screen", 16.7, "ms"),
+    ("BM_WinPanelUnderAdvert", "p99_ms", "win panel under the advert", 16.7, "ms"),
+    ("BM_FullBattle60s", "fight_ms_per_60s", "headless battle: 60 s of fighting", 2.0, "ms"),
+    ("BM_FullBattle60s", "real_time", "headless battle: the whole 60 s", None, "ms"),
+    ("BM_PrefsSaveBoardThirtySlots", "p99_us", "30-key durable board save", 1000.0, "us"),
+    ("BM_WindowMemory", "game_heap_mib", "window: the game's own heap", 40.0, "MiB"),
+    ("BM_WindowMemory", "peak_rss_mib", "window: peak resident set", None, "MiB"),
+]
+MEDIAN = {"p99_ms": "median_ms", "p99_us": "median_us"}
+
+
+def run(binary):
+    names = sorted({r[0] for r in ROWS})
+    cmd = [binary, "--benchmark_filter=^(" + "|".join(names) + ")(/.*)?$", "--benchmark_format=json"]
+    if os.environ.get("BENCH_CPUS"):
+        cmd = ["taskset", "-c", os.environ["BENCH_CPUS"]] + cmd
+    if not os.environ.get("DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            sys.exit("bench: no DISPLAY and no xvfb-run (scripts/setup.sh installs it)")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1080x1920x24"] + cmd
+    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
+    out = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, check=False)
+    if out.returncode != 0:
+        sys.exit("bench: %s exited with %d" % (binary, out.returncode))
+    return {b["name"]: b for b in json.loads(out.stdout)["benchmarks"]}
+
+
+def cell(value, unit):
+    if value is None:
+        return "-"
+    return ("%.0f %s" if value >= 100 else "%.2f %s") % (value, unit)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    results = run(sys.argv[1])
+    print("cores: %d online, LP_NUM_THREADS=%s, pinned to %s" % (
+        os.cpu_count(), os.environ.get("LP_NUM_THREADS", "(default)"), os.environ.get("BENCH_CPUS", "(none)")))
+    print()
+    print("| what | median | p99 / figure | goal | met | CPU/frame median, p99 |")
+    print("|---|---|---|---|---|---|")
+    missed = 0
+    for name, counter, what, goal, unit in ROWS:
+        b = results.get(name + "/iterations:1") or results.get(name) or next(
+            (v for k, v in results.items() if k.startswith(name + "/")), None)
+        if b is None or b.get("error_occurred"):
+            print("| %s | - | %s | %s | no | - |" % (what, b.get("error_message", "not run") if b else "not run",
+                                               cell(goal, unit)))
+            missed += goal is not None
+            continue
+        value = b.get(counter)
+        median = b.get(MEDIAN.get(counter, ""), None)
+        met = "-" if goal is None else ("yes" if value is not None and value <= goal else "no")
+        missed += met == "no"
+        cpu = "-"
+        if "median_cpu_ms" in b:
+            cpu = "%s, %s" % (cell(b["median_cpu_ms"], "ms"), cell(b["p99_cpu_ms"], "ms"))
+        print("| %s | %s | %s | %s | %s | %s |" % (what, cell(median, unit), cell(value, unit),
+                                                   "reported" if goal is None else "<= " + cell(goal, unit), met, cpu))
+    print()
+    print("every goal met" if missed == 0 else "%d goal(s) missed" % missed)
+
+
+if __name__ == "__main__":
+    main()
