@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/driver.hpp"
+#include "audio/synth.hpp"
 #include "devices/ads_house.hpp"
 #include "devices/audio_sdl.hpp"
 #include "devices/haptics_sdl.hpp"
@@ -42,7 +43,7 @@ platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake
         shake.start(session.engine().time(), strength, seconds);
     }));
     if (interactive) {
-        session.use_audio(platform::SdlAudio::open(session.log()));
+        session.use_audio(platform::SdlAudio::open(session.log(), platform::game_clips()));
         session.use_links(std::make_unique<platform::SystemLinks>(session.log()));
     }
     return house;
