@@ -13,6 +13,7 @@
 #include "devices/log.hpp"
 #include "runtime/look.hpp"
 #include "runtime/navigation.hpp"
+#include "scenes/shapes.hpp"
 
 using namespace platform;
 
@@ -45,7 +46,7 @@ void build_battle(Engine& e, int per_side, int* events) {
             const float z = dir * (8.0f + static_cast<float>(i / kColumns) * kSpacing);
             Object& o = e.create("unit");
             o.set_position({x, 0.0f, z});
-            o.add<Look>(Look::Shape::melee_unit, Color{});
+            o.add<Look>(scenes::Shape::melee_unit, Color{});
             Animator& anim = o.add<Animator>();
             anim.add_state("idle", 2.0, true).add_state("run", 0.8, true);
             anim.add_event("run", 0.1, [events] { ++*events; });

@@ -449,8 +449,8 @@ bool Driver::pointer_up(Args&) {
 }
 
 bool Driver::key(Args& a) {
-    char k = 0;
-    if (!a.letter(0, k)) return false;
+    char k = platform::Input::kBack;  // `key escape`: the back key
+    if (a.word(0) != "escape" && !a.letter(0, k)) return false;
     session_.engine().input().queue_key(k);
     return run_frames(1);
 }

@@ -16,6 +16,7 @@
 #include "devices/log.hpp"
 #include "devices/prefs.hpp"
 #include "runtime/ui.hpp"
+#include "ui/Guide.hpp"
 #include "ui/UiManager.hpp"
 
 namespace app {
@@ -43,6 +44,8 @@ std::span<const NamedObject> named_objects() {
         {"scroll_monster", K::object},
         {"scroll_warrior", K::object},
         {"msg_reward_video", K::object},
+        {"guide_hand", K::object},
+        {"guide_glow", K::object},
         // screen labels
         {"level_nbr_txt", K::label},
         {"txt_mmoney", K::label},
@@ -50,6 +53,8 @@ std::span<const NamedObject> named_objects() {
         {"txt_coin_warrior", K::label},
         {"txt_earning_lose", K::label},
         {"txt_earning_win", K::label},
+        {"txt_video_price_monster", K::label},
+        {"txt_video_price_warrior", K::label},
         // controls of the screen
         {"btn_fight", K::control},
         {"btn_retr", K::control},
@@ -202,6 +207,8 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
         flags["can_move"] = gc->can_move;
     }
     s["flags"] = flags;
+    const auto* guide = e.find_component<game::Guide>();
+    s["guide"] = game::Guide::name(guide ? guide->step() : game::Guide::Step::none);
     s["total_coin_in_level"] = game::UiManager::instance ? game::UiManager::instance->total_coin_in_level : 0;
 
     std::vector<std::string> shown;
@@ -231,6 +238,7 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
     ordered_json ads;
     ads["interstitials"] = session.ads().take_interstitials();
     ads["rewarded_shown"] = session.ads().take_rewarded_shown();
+    ads["interstitials_shown"] = session.ads().take_interstitials_shown();
     s["ads"] = ads;
 
     ordered_json pictures = ordered_json::object();

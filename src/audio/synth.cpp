@@ -308,4 +308,8 @@ std::vector<std::int16_t> synth_clip(std::string_view name, int sample_rate) {
     return {};
 }
 
+ClipSet game_clips() {
+    return ClipSet{.names = {kClipNames.begin(), kClipNames.end()}, .synthesise = synth_clip, .background = "music"};
+}
+
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/audio.hpp"
+
 namespace platform {
 
 // The sound effects the game plays by name, then the splash link click and the
@@ -21,5 +23,9 @@ inline constexpr double kSynthPeak = 0.85;  // fraction of full scale every clip
 // The clip of that name at `sample_rate` (Hz, usually 44100 or 48000); empty
 // for a name that is not one of kClipNames or a rate below 8000.
 [[nodiscard]] std::vector<std::int16_t> synth_clip(std::string_view name, int sample_rate);
+
+// The game's clips as the window's sound device takes them: kClipNames made
+// by synth_clip, "music" in the background.
+[[nodiscard]] ClipSet game_clips();
 
 }  // namespace platform

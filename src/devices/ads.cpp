@@ -14,6 +14,12 @@ int Ads::take_rewarded_shown() {
     return n;
 }
 
+int Ads::take_interstitials_shown() {
+    const int n = interstitials_shown_;
+    interstitials_shown_ = 0;
+    return n;
+}
+
 void RewardedCallbacks::queue(RewardedDone done, bool completed, double due) {
     pending_.push_back({std::move(done), completed, due, deliveries_});
 }
@@ -32,6 +38,11 @@ void RewardedCallbacks::deliver(double now, const std::string& advertiser) {
     }
     for (auto& p : due)
         if (p.done) p.done(p.completed, advertiser);
+}
+
+void ScriptedAds::request_interstitial(const InterstitialRequest& request) {
+    ++interstitials_;
+    if (policy.allow(request, now_)) ++interstitials_shown_;
 }
 
 void ScriptedAds::show_rewarded(RewardedDone done) {

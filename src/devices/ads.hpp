@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/ad_policy.hpp"
+
 namespace platform {
 
 using RewardedDone = std::function<void(bool completed, const std::string& advertiser)>;
@@ -37,7 +39,8 @@ class Ads {
 public:
     virtual ~Ads() = default;
     virtual void initialize() = 0;
-    virtual void request_interstitial() = 0;
+    // Asks for an interstitial; the service's policy decides whether it shows.
+    virtual void request_interstitial(const InterstitialRequest& request) = 0;
     [[nodiscard]] virtual bool rewarded_available() const = 0;
     virtual void show_rewarded(RewardedDone done) = 0;
     // Called by the frame loop once a frame with the game time; delivers due callbacks.
@@ -47,18 +50,21 @@ public:
     // Counters since the previous take (the driver's state).
     [[nodiscard]] int take_interstitials();
     [[nodiscard]] int take_rewarded_shown();
+    [[nodiscard]] int take_interstitials_shown();
 
 protected:
     int initialized_ = 0;
     int interstitials_ = 0;
     int rewarded_shown_ = 0;
+    int interstitials_shown_ = 0;  // requests the policy let through
 };
 
 // The driver's service: availability, outcome and delay are set by the script.
+// It counts every interstitial requested, and those its policy would show.
 class ScriptedAds final : public Ads {
 public:
     void initialize() override { ++initialized_; }
-    void request_interstitial() override { ++interstitials_; }
+    void request_interstitial(const InterstitialRequest& request) override;
     [[nodiscard]] bool rewarded_available() const override { return available; }
     void show_rewarded(RewardedDone done) override;
     void poll(double now) override;
@@ -67,6 +73,7 @@ public:
     bool completes = true;
     double delay = 0.5;  // game seconds from show to callback
     std::string advertiser = "house";
+    InterstitialPolicy policy;
 
 private:
     RewardedCallbacks callbacks_;

@@ -5,17 +5,14 @@
 namespace platform {
 namespace {
 
-constexpr double kCapWindow = 60.0;  // game seconds over which interstitials are capped
 constexpr double kEpsilon = 1e-9;    // game times come from frame counts; absorb rounding
 
 }  // namespace
 
-void HouseAds::request_interstitial() {
-    while (!interstitial_times_.empty() && now_ - interstitial_times_.front() >= kCapWindow - kEpsilon)
-        interstitial_times_.pop_front();
+void HouseAds::request_interstitial(const InterstitialRequest& request) {
     if (showing_ != HouseAdView::none) return;
-    if (static_cast<int>(interstitial_times_.size()) >= settings_.interstitials_per_minute) return;
-    interstitial_times_.push_back(now_);
+    if (!policy_.allow(request, now_)) return;
+    ++interstitials_shown_;
     showing_ = HouseAdView::interstitial;
     started_ = now_;
     ++interstitials_;
@@ -80,4 +77,21 @@ void HouseAds::close() {
     }
 }
 
+void AdTapGuard::watch(bool showing, double now) {
+    if (showing_ && !showing) ended_ = now;
+    showing_ = showing;
+}
+
+bool AdTapGuard::takes_press(double now) {
+    held_ = showing_ || (ended_ >= 0 && now - ended_ < kGraceSeconds);
+    return held_;
+}
+
+bool AdTapGuard::takes_release() {
+    const bool h = held_;
+    held_ = false;
+    return h;
+}
+
 }  // namespace platform
+

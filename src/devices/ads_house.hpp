@@ -20,9 +20,8 @@
 //   interstitial) already showing: in the first poll after the show, with
 //   completed = false; what is showing is not affected.
 // An interstitial request is skipped, and not counted, while any advert shows
-// or when `interstitials_per_minute` were already shown in the last 60 s of
-// game time. The base counters count what was shown.
-#include <deque>
+// or when the interstitial policy (ad_policy.hpp) refuses it. The base
+// counters count what was shown.
 #include <string>
 
 #include "devices/ads.hpp"
@@ -34,7 +33,12 @@ struct HouseAdSettings {
     bool rewarded_available = true;     // whether videos are offered at all
     double rewarded_seconds = 5.0;      // length of a rewarded video, game s
     double interstitial_seconds = 3.0;  // time before an interstitial can be closed, game s
-    int interstitials_per_minute = 2;   // cap over any 60 s of game time; 0 shows none
+    int interstitial_free_levels = 3;   // a profile's first levels show no interstitial
+    double interstitial_gap_seconds = 180.0;  // at most one interstitial in any span this long, game s
+
+    [[nodiscard]] InterstitialPolicySettings policy() const {
+        return {.free_levels = interstitial_free_levels, .gap_seconds = interstitial_gap_seconds};
+    }
 };
 
 // What the window's overlay draws.
@@ -47,10 +51,11 @@ struct HouseAdView {
 
 class HouseAds final : public Ads {
 public:
-    explicit HouseAds(HouseAdSettings settings = {}) : settings_(std::move(settings)) {}
+    explicit HouseAds(HouseAdSettings settings = {})
+        : settings_(std::move(settings)), policy_(settings_.policy()) {}
 
     void initialize() override { ++initialized_; }
-    void request_interstitial() override;
+    void request_interstitial(const InterstitialRequest& request) override;
     // A video can be shown now: videos are offered and no advert is showing.
     [[nodiscard]] bool rewarded_available() const override;
     void show_rewarded(RewardedDone done) override;
@@ -65,12 +70,38 @@ public:
 
 private:
     HouseAdSettings settings_;
+    InterstitialPolicy policy_;
     RewardedCallbacks callbacks_;
     HouseAdView::Kind showing_ = HouseAdView::none;
     double started_ = 0;      // game time the advert began
     RewardedDone video_done_;  // the showing video's callback
-    std::deque<double> interstitial_times_;  // when each of the last minute's interstitials began
     double now_ = 0;           // game time of the latest poll
 };
 
+// Which pointer presses belong to the advert rather than to the screen beneath.
+// A tap aimed at the advert in its last moment must not land on the screen
+// that the advert uncovers: a press that begins while an advert shows, or
+// within `kGraceSeconds` after it ended, is the advert's, and so are its
+// moves and its release.
+class AdTapGuard {
+public:
+    static constexpr double kGraceSeconds = 0.4;  // game s after an advert ends
+
+    // Tells the guard whether an advert shows at game time `now` (every frame
+    // and before each pointer event).
+    void watch(bool showing, double now);
+    // A press at `now`: true when it is the advert's.
+    [[nodiscard]] bool takes_press(double now);
+    // A move of the held pointer: true when its press was the advert's.
+    [[nodiscard]] bool takes_motion() const { return held_; }
+    // The release: true when its press was the advert's (and forgets it).
+    [[nodiscard]] bool takes_release();
+
+private:
+    bool showing_ = false;
+    double ended_ = -1.0;  // game time the last advert ended; negative: none yet
+    bool held_ = false;
+};
+
 }  // namespace platform
+

@@ -1,12 +1,24 @@
 #pragma once
-// The sound device: plays clips by name. Clips are synthesised by the real
-// device at start; the recording device only notes what was played, so the
+// The sound device: plays clips by name. The real device synthesises the
+// clips of its ClipSet when it opens; the recording device only notes what was played, so the
 // driver and tests can see every effect.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// The clips a real device plays, handed to it by whoever opens it: their
+// names (each gets a mixer channel of its own), how to make one clip's mono
+// 16-bit samples at a sample rate, and the background clip, mixed well under
+// the others.
+struct ClipSet {
+    std::vector<std::string_view> names;
+    std::function<std::vector<std::int16_t>(std::string_view name, int sample_rate)> synthesise;
+    std::string_view background;
+};
 
 class AudioDevice {
 public:

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "devices/log.hpp"
-#include "audio/synth.hpp"
 
 namespace platform {
 namespace {
@@ -44,12 +43,16 @@ std::vector<std::uint8_t> wave_image(const std::vector<std::int16_t>& pcm, int r
 
 }  // namespace
 
-std::unique_ptr<SdlAudio> SdlAudio::open(Log& log) { return open(log, nullptr, "dummy"); }
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, ClipSet clips) {
+    return open(log, std::move(clips), nullptr, "dummy");
+}
 
-std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, const char* first_driver, const char* fallback_driver) {
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, ClipSet clips, const char* first_driver,
+                                         const char* fallback_driver) {
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
-    for (std::size_t i = 0; i < kClipNames.size(); ++i)
-        audio->clips_.push_back(Clip{.name = kClipNames[i], .channel = static_cast<int>(i)});
+    audio->set_ = std::move(clips);
+    for (std::size_t i = 0; i < audio->set_.names.size(); ++i)
+        audio->clips_.push_back(Clip{.name = audio->set_.names[i], .channel = static_cast<int>(i)});
 
     std::string first_error;
     if (!audio->open_device(first_driver)) {
@@ -98,14 +101,14 @@ void SdlAudio::load_clips(Log& log) {
     int channels = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate < 8000) rate = kRate;
     for (Clip& c : clips_) {
-        const std::vector<std::uint8_t> wave = wave_image(synth_clip(c.name, rate), rate);
+        const std::vector<std::uint8_t> wave = wave_image(set_.synthesise(c.name, rate), rate);
         SDL_RWops* rw = SDL_RWFromConstMem(wave.data(), static_cast<int>(wave.size()));
         c.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!c.chunk) {
             log.info("sound: clip \"" + std::string(c.name) + "\" could not be loaded: " + SDL_GetError());
             continue;
         }
-        Mix_VolumeChunk(c.chunk, c.name == "music" ? kMusicVolume : kEffectVolume);
+        Mix_VolumeChunk(c.chunk, c.name == set_.background ? kMusicVolume : kEffectVolume);
     }
 }
 

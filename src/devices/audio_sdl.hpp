@@ -1,6 +1,6 @@
 #pragma once
-// The window's sound device, on SDL2_mixer. Every clip of kClipNames is
-// synthesised once when the device opens (no audio files) and owns one mixer
+// The window's sound device, on SDL2_mixer. Every clip of the ClipSet it is
+// opened with is synthesised once when the device opens (no audio files) and owns one mixer
 // channel: playing a clip again restarts it from the beginning, and different
 // clips sound together. A voice id names one play of a clip; it stops playing
 // when the clip ends, is stopped, or is restarted by a later play.
@@ -24,9 +24,9 @@ class Log;
 
 class SdlAudio final : public AudioDevice {
 public:
-    [[nodiscard]] static std::unique_ptr<SdlAudio> open(Log& log);
+    [[nodiscard]] static std::unique_ptr<SdlAudio> open(Log& log, ClipSet clips);
     // The same with the drivers named (null: SDL's default), for tests of the fall-backs.
-    [[nodiscard]] static std::unique_ptr<SdlAudio> open(Log& log, const char* first_driver,
+    [[nodiscard]] static std::unique_ptr<SdlAudio> open(Log& log, ClipSet clips, const char* first_driver,
                                                         const char* fallback_driver);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -56,6 +56,7 @@ private:
     Clip* find(int voice);
     [[nodiscard]] const Clip* find(int voice) const;
 
+    ClipSet set_;
     std::vector<Clip> clips_;
     bool opened_ = false;  // the mixer is open (clips may still have failed to load)
     std::string driver_;

@@ -15,6 +15,7 @@ GameManager* GameManager::instance = nullptr;
 namespace {
 
 constexpr const char* kFirstTime = "firsttime_genaral";
+constexpr const char* kGuideSteps = "guide_steps";
 
 // "monster_type" + slot in plain decimal; built once so a board save does not
 // allocate key strings thirty times.
@@ -98,6 +99,12 @@ void GameManager::set_ID_from_server(const std::string& id) { engine().prefs().s
 
 int GameManager::get_save_monster(int index) const { return engine().prefs().get_int(slot_key(true, index)); }
 void GameManager::set_save_monster(int index, int type) { engine().prefs().set_int(slot_key(true, index), type); }
+int GameManager::get_guide_steps() const {
+    const platform::Prefs& p = engine().prefs();
+    return p.has_key(kGuideSteps) ? p.get_int(kGuideSteps) : -1;
+}
+void GameManager::set_guide_steps(int mask) { engine().prefs().set_int(kGuideSteps, mask); }
+
 int GameManager::get_save_warrior(int index) const { return engine().prefs().get_int(slot_key(false, index)); }
 void GameManager::set_save_warrior(int index, int type) { engine().prefs().set_int(slot_key(false, index), type); }
 
@@ -123,6 +130,7 @@ void GameManager::onstartfirsttime() {
     p.set_int("vibration", 1);
     p.set_string("name_server", "none");
     p.set_string("ID_server", "none");
+    p.set_int(kGuideSteps, 0);
     save_monster_details();
     save_warrior_details();
     set_save_monster(2, 1);

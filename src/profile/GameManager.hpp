@@ -40,6 +40,11 @@ public:
     std::string get_ID_from_server() const;
     void set_ID_from_server(const std::string& id);
 
+    // The first-session guide's finished steps, a mask of Guide::Step bits; -1
+    // when the profile predates the guide (the key is absent).
+    int get_guide_steps() const;
+    void set_guide_steps(int mask);
+
     int get_save_monster(int index) const;
     void set_save_monster(int index, int type);
     int get_save_warrior(int index) const;

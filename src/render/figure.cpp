@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "scenes/shapes.hpp"
+
 namespace render {
 
 using platform::Look;
@@ -206,7 +208,7 @@ void arms(const UnitFrame& u) {
 }
 
 void unit(const Look& look, const glm::mat4& model, std::vector<Part>& opaque, std::vector<Part>& translucent) {
-    const bool archer = look.shape == Look::Shape::archer_unit;
+    const bool archer = look.shape_as<scenes::Shape>() == scenes::Shape::archer_unit;
     const int lv = std::clamp(look.level, 1, archer ? 9 : 10);
     const Scheme c = scheme_of(look);
     const Pose p = pose_for(look.pose, look.pose_time, archer);
@@ -325,20 +327,20 @@ void build_look(const Look& look, const glm::mat4& model, float time, std::vecto
                 std::vector<Part>& translucent) {
     Builder b{opaque};
     const glm::vec4 c = of(look.color);
-    switch (look.shape) {
-        case Look::Shape::box: b.add(Primitive::cube, model, {0, 0, 0}, look.size, c); break;
-        case Look::Shape::ground:
+    switch (look.shape_as<scenes::Shape>()) {
+        case scenes::Shape::box: b.add(Primitive::cube, model, {0, 0, 0}, look.size, c); break;
+        case scenes::Shape::ground:
             opaque.push_back({Primitive::quad, glm::scale(model, glm::vec3(look.size.x, 1, look.size.z)), c, false});
             break;
-        case Look::Shape::board_grid: grid(look, model, opaque); break;
-        case Look::Shape::cell: {
+        case scenes::Shape::board_grid: grid(look, model, opaque); break;
+        case scenes::Shape::cell: {
             const float h = std::max(look.size.y, 0.04f);
             b.add(Primitive::cube, model, {0, h * 0.5f, 0}, {look.size.x * 0.94f, h, look.size.z * 0.94f}, c);
             b.add(Primitive::quad, model, {0, h + 0.002f, 0}, {look.size.x * 0.74f, 1, look.size.z * 0.74f},
                   shade(c, 1.12f));
             break;
         }
-        case Look::Shape::cell_highlight: {
+        case scenes::Shape::cell_highlight: {
             const float pulse = 0.5f + 0.5f * std::sin(time * 7.0f);
             Builder t{translucent};
             t.add(Primitive::cube, model, {0, 0.06f, 0}, {look.size.x * 0.98f, 0.06f, look.size.z * 0.98f},
@@ -346,9 +348,9 @@ void build_look(const Look& look, const glm::mat4& model, float time, std::vecto
             translucent.back().unlit = true;
             break;
         }
-        case Look::Shape::melee_unit:
-        case Look::Shape::archer_unit: unit(look, model, opaque, translucent); break;
-        case Look::Shape::arrow: arrow(look, model, opaque); break;
+        case scenes::Shape::melee_unit:
+        case scenes::Shape::archer_unit: unit(look, model, opaque, translucent); break;
+        case scenes::Shape::arrow: arrow(look, model, opaque); break;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "runtime/camera.hpp"
+#include "runtime/hit_test.hpp"
 
 namespace render {
 
@@ -218,10 +219,10 @@ void Renderer::draw_ad(const platform::HouseAdView& ad) {
     const bool rewarded = ad.kind == platform::HouseAdView::rewarded;
     // Opaque, as a real advert is: nothing under it is drawn.
     painter_.rect(kFullScreen, {0.05f, 0.06f, 0.12f, 1.0f});
-    painter_.rect({60, 70, 130, 64}, kGold, 32);
+    painter_.rect({475, 70, 130, 64}, kGold, 32);
     platform::Text tag("AD", 40);
     tag.color = {0.16f, 0.12f, 0.02f, 1};
-    screen_text(tag, {60, 70, 130, 64});
+    screen_text(tag, {475, 70, 130, 64});
 
     const Color card{0.36f, 0.22f, 0.64f, 1};
     painter_.rect({90, 380, 900, 1000}, card, 64);
@@ -249,7 +250,10 @@ void Renderer::draw_ad(const platform::HouseAdView& ad) {
     count.color = kGold;
     screen_text(count, {90, 1120, 900, 100});
     if (ad.closable) {
-        const Rect close{920, 60, 120, 120};
+        // A corner clear of the screen's controls: a tap that arrives as the
+        // advert closes lands on nothing.
+        const Rect close = platform::clear_spot(
+            {{920, 60, 120, 120}, {40, 60, 120, 120}, {920, 1740, 120, 120}, {40, 1740, 120, 120}}, ui_.control_rects);
         painter_.rect(close, {0.34f, 0.38f, 0.52f, 1}, 60);
         screen_text(platform::Text("\xE2\x9C\x95", 64), close);
         ad_close_ = close;

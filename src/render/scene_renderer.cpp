@@ -5,6 +5,7 @@
 #include "runtime/effects.hpp"
 #include "runtime/look.hpp"
 #include "render/particles.hpp"
+#include "scenes/shapes.hpp"
 
 namespace render {
 
@@ -88,15 +89,15 @@ void SceneRenderer::collect(const platform::Engine& engine) {
     const auto looks = engine.find_components<platform::Look>();
     // Ground first: it is drawn with its tile pattern.
     for (const platform::Look* l : looks)
-        if (l->enabled && l->shape == platform::Look::Shape::ground)
+        if (l->enabled && l->shape_as<scenes::Shape>() == scenes::Shape::ground)
             build_look(*l, l->object().world_matrix(), time, opaque_, translucent_);
     ground_parts_ = opaque_.size();
     for (const platform::Look* l : looks) {
-        if (!l->enabled || l->shape == platform::Look::Shape::ground) continue;
+        if (!l->enabled || l->shape_as<scenes::Shape>() == scenes::Shape::ground) continue;
         const glm::mat4 m = l->object().world_matrix();
         build_look(*l, m, time, opaque_, translucent_);
-        const bool is_unit =
-            l->shape == platform::Look::Shape::melee_unit || l->shape == platform::Look::Shape::archer_unit;
+        const scenes::Shape shape = l->shape_as<scenes::Shape>();
+        const bool is_unit = shape == scenes::Shape::melee_unit || shape == scenes::Shape::archer_unit;
         if (is_unit && l->level > 0 && l->pose != "die") {
             const float h = badge_height(*l) + pose_for(l->pose, l->pose_time, false).lift * l->size.y;
             badges_.push_back({glm::vec3(m * glm::vec4(0, h, 0, 1)), 0.34f * l->size.x, l->level, l->enemy});

@@ -29,13 +29,13 @@ const MeshLibrary& meshes() {
 
 }  // namespace
 
-std::optional<Look::Shape> unit_sprite(std::string_view sprite) {
-    if (sprite == "melee_unit") return Look::Shape::melee_unit;
-    if (sprite == "archer_unit") return Look::Shape::archer_unit;
+std::optional<scenes::Shape> unit_sprite(std::string_view sprite) {
+    if (sprite == "melee_unit") return scenes::Shape::melee_unit;
+    if (sprite == "archer_unit") return scenes::Shape::archer_unit;
     return std::nullopt;
 }
 
-Portrait portrait_of(Look::Shape shape, int level, platform::Color cloth, float aspect) {
+Portrait portrait_of(scenes::Shape shape, int level, platform::Color cloth, float aspect) {
     Look look(shape, cloth);
     look.level = std::max(level, 1);
     look.pose = "idle";
@@ -148,7 +148,7 @@ GLuint UnitPortraits::render(SceneRenderer& scene, const Key& k, platform::Color
     gl::Viewport(0, 0, k.width, k.height);
     gl::ClearColor(0, 0, 0, 0);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const Portrait p = portrait_of(static_cast<Look::Shape>(k.shape), k.level, cloth,
+    const Portrait p = portrait_of(static_cast<scenes::Shape>(k.shape), k.level, cloth,
                                    static_cast<float>(k.width) / static_cast<float>(k.height));
     scene.draw(p.parts, 0, {}, p.view_proj);
     gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);

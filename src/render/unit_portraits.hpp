@@ -15,11 +15,12 @@
 #include "render/gl.hpp"
 #include "render/scene_renderer.hpp"
 #include "runtime/ui_scene.hpp"
+#include "scenes/shapes.hpp"
 
 namespace render {
 
 // The unit a sprite name stands for, if it names one.
-[[nodiscard]] std::optional<platform::Look::Shape> unit_sprite(std::string_view sprite);
+[[nodiscard]] std::optional<scenes::Shape> unit_sprite(std::string_view sprite);
 
 // The parts of a portrait (opaque only) and the projection that fits them to
 // an aspect of width / height.
@@ -27,7 +28,7 @@ struct Portrait {
     std::vector<Part> parts;
     glm::mat4 view_proj{1.0f};
 };
-[[nodiscard]] Portrait portrait_of(platform::Look::Shape shape, int level, platform::Color cloth, float aspect);
+[[nodiscard]] Portrait portrait_of(scenes::Shape shape, int level, platform::Color cloth, float aspect);
 
 class UnitPortraits {
 public:

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/driver.hpp"
+#include "audio/synth.hpp"
 #include "devices/ads_house.hpp"
 #include "devices/audio_sdl.hpp"
 #include "devices/haptics_sdl.hpp"
@@ -35,15 +36,14 @@ int fail(const std::string& message) {
 // keep the recording sound and links: a picture makes no noise and opens nothing.
 platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake, bool interactive) {
     const scenes::AdsConfig& a = session.data().config.ads;
-    auto ads = std::make_unique<platform::HouseAds>(platform::HouseAdSettings{
-        a.advertiser, a.rewarded_available, a.rewarded_seconds, a.interstitial_seconds, a.interstitials_per_minute});
+    auto ads = std::make_unique<platform::HouseAds>(a);
     platform::HouseAds* house = ads.get();
     session.use_ads(std::move(ads));
     session.use_haptics(std::make_unique<platform::SdlHaptics>([&session, &shake](float strength, float seconds) {
         shake.start(session.engine().time(), strength, seconds);
     }));
     if (interactive) {
-        session.use_audio(platform::SdlAudio::open(session.log()));
+        session.use_audio(platform::SdlAudio::open(session.log(), platform::game_clips()));
         session.use_links(std::make_unique<platform::SystemLinks>(session.log()));
     }
     return house;
@@ -142,6 +142,7 @@ private:
     void frame(double elapsed) {
         platform::Engine& engine = session_.engine();
         for (int n = pacer_.advance(elapsed); n > 0; --n) engine.step();
+        if (ads_) ad_guard_.watch(advert_showing(), engine.time());
         int w = 0, h = 0;
         window_.drawable_size(w, h);
         viewport_ = platform::Viewport::fit(w, h);
@@ -173,26 +174,52 @@ private:
         return viewport_.to_reference({window_x * kx, window_y * ky});
     }
 
-    // Presses while an advert shows belong to it: only its close button does anything.
-    bool advert_takes(glm::vec2 p, bool press) {
-        if (!ads_ || ads_->current().kind == platform::HouseAdView::none) return false;
+    bool advert_showing() const { return ads_ && ads_->current().kind != platform::HouseAdView::none; }
+
+    // Presses while an advert shows, or in the moment after it ends, belong to
+    // it (moves and release included): only its close button does anything.
+    bool advert_takes_press(glm::vec2 p) {
+        if (!ads_) return false;
+        const bool showing = advert_showing();
+        ad_guard_.watch(showing, session_.engine().time());
+        if (!ad_guard_.takes_press(session_.engine().time())) return false;
         pointer_.cancel(session_.engine().input());
         const auto& close = renderer_.ad_close_rect();
-        if (press && close && close->contains(p.x, p.y)) ads_->close();
+        if (showing && close && close->contains(p.x, p.y)) ads_->close();
+        return true;
+    }
+    bool advert_takes_move() {
+        if (!advert_showing() && !ad_guard_.takes_motion()) return false;
+        pointer_.cancel(session_.engine().input());
+        return true;
+    }
+    bool advert_takes_release() {
+        const bool held = ad_guard_.takes_release();
+        if (!held && !advert_showing()) return false;
+        pointer_.cancel(session_.engine().input());
         return true;
     }
 
     void press(glm::vec2 p) {
-        if (advert_takes(p, true)) return;
+        if (advert_takes_press(p)) return;
         pointer_.down(p, renderer_.ui(), session_.engine().input());
     }
     void drag(glm::vec2 p) {
-        if (advert_takes(p, false)) return;
+        if (advert_takes_move()) return;
         pointer_.move(p, renderer_.ui(), session_.engine().input());
     }
     void release(glm::vec2 p) {
-        if (advert_takes(p, false)) return;
+        if (advert_takes_release()) return;
         pointer_.up(p, renderer_.ui(), session_.engine().input());
+    }
+
+    // Escape or a phone's back gesture: closes a closable advert, else the game's top panel.
+    void back() {
+        if (advert_showing()) {
+            ads_->close();
+            return;
+        }
+        session_.engine().input().queue_key(platform::Input::kBack);
     }
 
     void handle(const SDL_Event& ev) {
@@ -225,6 +252,8 @@ private:
                 if (ev.key.repeat) break;
                 if (ev.key.keysym.sym == SDLK_F3) {
                     readout_on_ = !readout_on_;
+                } else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
+                    back();
                 } else if (ev.key.keysym.sym >= SDLK_a && ev.key.keysym.sym <= SDLK_z) {
                     session_.engine().input().queue_key(static_cast<char>('A' + (ev.key.keysym.sym - SDLK_a)));
                 }
@@ -260,6 +289,7 @@ private:
     FramePacer pacer_;
     FrameDeadline deadline_;
     platform::PointerRouter pointer_;
+    platform::AdTapGuard ad_guard_;
     Pointer primary_;
     platform::Viewport viewport_;
     bool quit_ = false, paused_ = false, readout_on_ = false;

@@ -20,4 +20,10 @@ struct HitBox {
 // (or nothing is drawn there).
 [[nodiscard]] int hit_test(const std::vector<HitBox>& boxes_in_draw_order, glm::vec2 p);
 
+// The first of `spots` (in order of preference) that overlaps none of
+// `controls`, or the last spot when every one does. An overlay's own button
+// goes there, so a second tap that lands after the overlay is gone hits
+// nothing beneath it.
+[[nodiscard]] Rect clear_spot(const std::vector<Rect>& spots, const std::vector<Rect>& controls);
+
 }  // namespace platform

@@ -15,6 +15,8 @@ public:
     void queue_pointer_move(glm::vec2 p) { queue_.push_back({Event::move, p, 0}); }
     void queue_pointer_up() { queue_.push_back({Event::up, {}, 0}); }
     void queue_key(char key) { queue_.push_back({Event::key_press, {}, key}); }
+    // Escape on a keyboard and a phone's back gesture: one key for "go back".
+    static constexpr char kBack = '\x1b';
 
     // Called by the engine at the start of a frame.
     void sample();
@@ -24,7 +26,7 @@ public:
     [[nodiscard]] bool pointer_held() const { return held_; }       // down now (or pressed this frame)
     [[nodiscard]] bool pointer_up() const { return went_up_; }      // released this frame
     [[nodiscard]] glm::vec2 pointer_position() const { return position_; }
-    [[nodiscard]] bool key_down(char key) const;  // letter keys, case-insensitive
+    [[nodiscard]] bool key_down(char key) const;  // letter keys, case-insensitive, and kBack
 
 private:
     struct Event {

@@ -3,8 +3,10 @@
 // renderer's own code, its colour and size. Headless runs ignore it. A behaviour
 // switches a drawing off with `enabled` (the board grid during a fight, the cell
 // highlight) without hiding the object.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
+#include <type_traits>
 
 #include "runtime/scene.hpp"
 #include "runtime/ui.hpp"
@@ -13,24 +15,28 @@ namespace platform {
 
 class Look : public Component {
 public:
-    enum class Shape {
-        box,             // a plain box of `size`
-        ground,          // the field, `size` x/z extent
-        board_grid,      // the drawn grid over the fifteen cells
-        cell,            // one board cell tile
-        cell_highlight,  // the glow over a cell that a dragged unit would land on
-        melee_unit,      // a sword fighter; `level` 1..10 sets its build and badge
-        archer_unit,     // a bow fighter; `level` 1..9
-        arrow,
-    };
-    Look() = default;
-    Look(Shape s, Color c, glm::vec3 sz = glm::vec3(1.0f)) : shape(s), color(c), size(sz) {}
+    // Which drawing the window makes: a number that the game, which names its
+    // shapes in an enum of its own, and the renderer agree on. 0 is a plain box
+    // of `size`.
+    using ShapeId = std::uint16_t;
 
-    Shape shape = Shape::box;
+    Look() = default;
+    template <class Shape>
+        requires std::is_enum_v<Shape>
+    Look(Shape s, Color c, glm::vec3 sz = glm::vec3(1.0f)) : shape(static_cast<ShapeId>(s)), color(c), size(sz) {}
+
+    // The shape as the game's enum names it.
+    template <class Shape>
+        requires std::is_enum_v<Shape>
+    [[nodiscard]] Shape shape_as() const {
+        return static_cast<Shape>(shape);
+    }
+
+    ShapeId shape = 0;
     Color color;
     glm::vec3 size{1.0f};  // world units
-    int level = 0;         // units only
-    bool enemy = false;    // units only: drawn in the enemy colour scheme
+    int level = 0;         // shapes of units only: their level
+    bool enemy = false;    // shapes of units only: drawn in the enemy colour scheme
     bool enabled = true;
 
     // Written each frame by an Animator on the same object: the state being

@@ -39,6 +39,7 @@ public:
     float fill_amount = 1.0f;
     bool enabled = true;
     float corner_radius = 0.0f;  // reference pixels
+    bool blocks_presses = true;  // false: drawn only; a press passes to what lies beneath (a pointing hand)
     std::string sprite;          // a picture the renderer knows by name, or empty
     int sprite_level = 1;        // the level of a unit sprite, read each frame
 };

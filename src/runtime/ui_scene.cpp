@@ -29,8 +29,10 @@ struct Walker {
             drawings(o, r, control, out.screen);
             for (std::size_t i = before; i < out.screen.size(); ++i) {
                 const UiDraw& d = out.screen[i];
-                // Labels outside controls let presses through; shapes and pictures cover.
-                if (d.kind != UiDraw::label || d.control >= 0) out.hits.push_back({d.rect, d.control});
+                // Labels outside controls let presses through; shapes and pictures cover
+                // unless marked as drawn only.
+                const bool see_through = d.kind == UiDraw::label || (d.image && !d.image->blocks_presses);
+                if (!see_through || d.control >= 0) out.hits.push_back({d.rect, d.control});
             }
         }
         for (const Object* c : o.children()) screen(*c, {r.x, r.y}, control);

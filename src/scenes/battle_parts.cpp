@@ -8,6 +8,7 @@
 #include "runtime/look.hpp"
 #include "runtime/navigation.hpp"
 #include "runtime/ui_drift.hpp"
+#include "scenes/shapes.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {
@@ -84,7 +85,7 @@ void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const Uni
 
     Object& hand = e.create("arrow_animation", &o);
     hand.local_position = kHand;
-    hand.add<platform::Look>(platform::Look::Shape::arrow, palette::white, glm::vec3(0.06f, 0.06f, 0.8f));
+    hand.add<platform::Look>(Shape::arrow, palette::white, glm::vec3(0.06f, 0.06f, 0.8f));
     hand.set_active(false);
     unit.arrow_animation = &hand;
 }
@@ -94,7 +95,7 @@ std::vector<Object*> make_arrow_pool(platform::Engine& e, Object& holder, const 
     for (int i = 0; i < kArrowsPerArcher; ++i) {
         Object& a = e.create("arrow_" + std::to_string(i), &holder);
         a.local_position = archer_local + kHand;
-        a.add<platform::Look>(platform::Look::Shape::arrow, palette::white, glm::vec3(0.06f, 0.06f, 0.8f));
+        a.add<platform::Look>(Shape::arrow, palette::white, glm::vec3(0.06f, 0.06f, 0.8f));
         a.add<game::Weapon>();
         a.set_active(false);
         pool.push_back(&a);

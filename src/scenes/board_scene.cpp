@@ -14,6 +14,7 @@
 #include "runtime/look.hpp"
 #include "runtime/physics.hpp"
 #include "scenes/battle_parts.hpp"
+#include "scenes/shapes.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {
@@ -79,7 +80,7 @@ Unit& add_unit(platform::Engine& e, Object& o, const UnitStats& s, bool enemy) {
 
 Object& melee_object(platform::Engine& e, Object* parent, std::string name, const UnitStats& s, bool enemy) {
     Object& o = e.create(std::move(name), parent);
-    auto& look = o.add<Look>(Look::Shape::melee_unit, enemy ? kEnemyColor : palette::melee);
+    auto& look = o.add<Look>(Shape::melee_unit, enemy ? kEnemyColor : palette::melee);
     look.size = glm::vec3(kUnitScale);
     look.level = s.level;
     look.enemy = enemy;
@@ -89,7 +90,7 @@ Object& melee_object(platform::Engine& e, Object* parent, std::string name, cons
 
 Object& archer_object(platform::Engine& e, Object* parent, std::string name, const UnitStats& s, bool enemy) {
     Object& o = e.create(std::move(name), parent);
-    auto& look = o.add<Look>(Look::Shape::archer_unit, enemy ? kEnemyColor : palette::archer);
+    auto& look = o.add<Look>(Shape::archer_unit, enemy ? kEnemyColor : palette::archer);
     look.size = glm::vec3(kUnitScale);
     look.level = s.level;
     look.enemy = enemy;
@@ -105,13 +106,13 @@ game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
     cell.local_position = cell_center(slot);
     auto& box = cell.add<platform::BoxCollider>();
     box.size = {kCellSize, 0.2f, kCellSize};
-    cell.add<Look>(Look::Shape::cell, kCellColor, glm::vec3(kCellSize, 0.1f, kCellSize));
+    cell.add<Look>(Shape::cell, kCellColor, glm::vec3(kCellSize, 0.1f, kCellSize));
     auto& c = cell.add<game::Cadre>();
     c.pos = &cell;
 
     Object& glow = e.create("highlight", &cell);
     glow.local_position.y = 0.06f;
-    c.highlight = &glow.add<Look>(Look::Shape::cell_highlight, kHighlightColor, glm::vec3(kCellSize, 0.05f, kCellSize));
+    c.highlight = &glow.add<Look>(Shape::cell_highlight, kHighlightColor, glm::vec3(kCellSize, 0.05f, kCellSize));
     c.highlight->enabled = false;
 
     c.dinosaur_parent = &e.create("dinosaur_parent", &cell);
@@ -168,11 +169,11 @@ BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScr
     Object& ground = e.create("ground");
     ground.layer = kGroundLayer;
     ground.add<platform::GroundPlane>();
-    ground.add<Look>(Look::Shape::ground, kGroundColor, glm::vec3(30.0f, 0.0f, 40.0f));
+    ground.add<Look>(Shape::ground, kGroundColor, glm::vec3(30.0f, 0.0f, 40.0f));
 
     Object& grid = e.create("cadre_mesh");
     grid.local_position = {0.0f, 0.03f, kFirstRowZ + kCellPitch};
-    auto& grid_look = grid.add<Look>(Look::Shape::board_grid, kGridColor,
+    auto& grid_look = grid.add<Look>(Shape::board_grid, kGridColor,
                                      glm::vec3(kCellPitch * kColumns, 0.05f, kCellPitch * kRows));
     if (screen.ui) screen.ui->cadre_mesh = &grid_look;
 

@@ -85,12 +85,13 @@ bool parse_config(const nlohmann::json& j, const std::string& file, Config& out,
             }
             a.rewarded_available = r->get<bool>();
         }
-        double per_minute = a.interstitials_per_minute;
+        double free_levels = a.interstitial_free_levels;
         if (!read_number(*it, "rewarded_seconds", where, 0.5, 120, a.rewarded_seconds, error) ||
             !read_number(*it, "interstitial_seconds", where, 0.5, 120, a.interstitial_seconds, error) ||
-            !read_number(*it, "interstitials_per_minute", where, 0, 60, per_minute, error))
+            !read_number(*it, "interstitial_free_levels", where, 0, 1000, free_levels, error) ||
+            !read_number(*it, "interstitial_gap_seconds", where, 0, 3600, a.interstitial_gap_seconds, error))
             return false;
-        a.interstitials_per_minute = static_cast<int>(per_minute);
+        a.interstitial_free_levels = static_cast<int>(free_levels);
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include "scenes/settings_panel.hpp"
 #include "scenes/spin_scene.hpp"
 #include "scenes/ui_builder.hpp"
+#include "ui/Guide.hpp"
+#include "ui/VideoPriceHint.hpp"
 
 namespace scenes {
 
@@ -20,6 +22,34 @@ Object& modal(platform::Engine& e, Object* parent, std::string name, Rect card, 
     ui_label(e, &body, p.name() + "_heading", {0, 30, card.w, 100}, heading, 70, palette::gold);
     p.set_active(false);
     return p;
+}
+
+// The guide's pointing hand, drawn from rounded shapes that let presses
+// through. Its origin is the tip of the index finger; children: 0 the touch
+// ring, then outlines, then the white hand and its sleeve.
+Object& guide_hand(platform::Engine& e, Object* parent, std::vector<platform::Image*>& parts) {
+    Object& hand = ui_box(e, parent, "guide_hand", {0, 0, 0, 0});
+    auto part = [&](const std::string& name, Rect r, platform::Color c, float radius) {
+        Object& o = ui_box(e, &hand, name, r, c, radius);
+        auto* image = o.get<platform::Image>();
+        image->blocks_presses = false;
+        parts.push_back(image);
+    };
+    part("guide_touch", {-22, -30, 80, 80}, {1, 1, 1, 0.35f}, 40);
+    const struct {
+        Rect r;
+        float radius;
+    } shapes[] = {{{0, 0, 36, 100}, 18},   {{-22, 62, 100, 86}, 30}, {{34, 56, 30, 44}, 15},
+                  {{60, 64, 28, 40}, 14},  {{76, 76, 22, 36}, 11},   {{-40, 84, 36, 56}, 18}};
+    constexpr float kEdge = 6;
+    const platform::Color ink{0.10f, 0.12f, 0.22f, 1};
+    for (const auto& s : shapes)
+        part("guide_outline", {s.r.x - kEdge, s.r.y - kEdge, s.r.w + 2 * kEdge, s.r.h + 2 * kEdge}, ink,
+             s.radius + kEdge);
+    part("guide_sleeve_edge", {-22, 136, 100, 42}, ink, 12);
+    for (const auto& s : shapes) part("guide_skin", s.r, palette::white, s.radius);
+    part("guide_sleeve", {-16, 142, 88, 30}, palette::gold, 8);
+    return hand;
 }
 
 }  // namespace
@@ -45,10 +75,14 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.level_nbr_txt = &ui_label(e, &top, "level_nbr_txt", {380, 50, 520, 120}, "LEVEL", 76, palette::white);
     ui.btn_setting = &ui_button(e, &top, "btn_setting", {930, 60, 110, 100}, palette::neutral, "\xE2\x9A\x99", 64);
 
+    // The guide's glow sits under the controls it points at.
+    Object& glow = ui_box(e, &ingame, "guide_glow", {0, 0, 0, 0}, palette::gold, 40);
+    glow.set_active(false);
+
     // Board-phase controls along the bottom.
     Object& control = ui_box(e, &ingame, "game_control", {0, 1640, 1080, 280});
     ui.game_control = &control;
-    auto buy = [&](const char* coin_name, const char* ads_name, const char* price_name, float x,
+    auto buy = [&](const char* coin_name, const char* ads_name, const char* price_name, const char* video_price_name, float x,
                    platform::Color c, const char* kind, platform::Text*& price, Object*& coin_btn,
                    Object*& ads_btn) {
         Object& coin = ui_button(e, &control, coin_name, {x, 40, 300, 200}, c);
@@ -56,18 +90,29 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
         Object& price_row = ui_box(e, &coin, std::string(coin_name) + "price", {40, 100, 220, 80}, palette::bar_back, 40);
         ui_box(e, &price_row, std::string(coin_name) + "coin", {12, 12, 56, 56}, palette::gold, 28);
         price = &ui_label(e, &price_row, price_name, {70, 0, 150, 80}, "4", 48, palette::gold);
+        // The video variant keeps the price in sight: balance / price over a
+        // bar of the way there.
         Object& ads = ui_button(e, &control, ads_name, {x, 40, 300, 200}, palette::video);
-        ui_label(e, &ads, std::string(ads_name) + "kind", {0, 18, 300, 70}, kind, 46, palette::white);
-        ui_label(e, &ads, std::string(ads_name) + "play", {0, 100, 300, 80}, "\xE2\x96\xB6 FREE", 46, palette::white);
+        ui_label(e, &ads, std::string(ads_name) + "kind", {0, 8, 300, 60}, kind, 42, palette::white);
+        ui_label(e, &ads, std::string(ads_name) + "play", {0, 62, 300, 60}, "\xE2\x96\xB6 FREE", 44, palette::white);
+        Object& track = ui_box(e, &ads, std::string(ads_name) + "price", {30, 128, 240, 56}, palette::bar_back, 28);
+        Object& fill = ui_box(e, &track, std::string(ads_name) + "progress", {0, 0, 240, 56},
+                              platform::Color{1.0f, 0.80f, 0.20f, 0.45f}, 28);
+        ui_box(e, &track, std::string(ads_name) + "coin", {10, 10, 36, 36}, palette::gold, 18);
+        auto& hint = ads.add<game::VideoPriceHint>();
+        hint.melee = std::string(kind) == "MELEE";
+        hint.progress = fill.get<platform::Image>();
+        hint.label = &ui_label(e, &track, video_price_name, {50, 0, 186, 56}, "0 / 4", 34, palette::gold);
         ads.set_active(false);
         coin_btn = &coin;
         ads_btn = &ads;
     };
-    buy("btn_monster_", "btn_monster_ads", "txt_coin_monster", 30, palette::melee, "MELEE", ui.txt_coin_monster,
+    buy("btn_monster_", "btn_monster_ads", "txt_coin_monster", "txt_video_price_monster", 30, palette::melee, "MELEE", ui.txt_coin_monster,
         ui.btn_monster_, ui.btn_monster_ads);
-    buy("btn_warrior_", "btn_warrior_ads", "txt_coin_warrior", 750, palette::archer, "ARCHER", ui.txt_coin_warrior,
+    buy("btn_warrior_", "btn_warrior_ads", "txt_coin_warrior", "txt_video_price_warrior", 750, palette::archer, "ARCHER", ui.txt_coin_warrior,
         ui.btn_warrior_, ui.btn_warrior_ads);
-    ui_button(e, &control, "btn_fight", {360, 40, 360, 200}, palette::fight, "FIGHT", 80, [&ui] { ui.btn_fight(); });
+    Object& fight =
+        ui_button(e, &control, "btn_fight", {360, 40, 360, 200}, palette::fight, "FIGHT", 80, [&ui] { ui.btn_fight(); });
 
     ui.btn_cadre = &ui_button(e, &ingame, "btn_cadre", {30, 240, 200, 110}, palette::neutral, "CARDS", 44);
     ui.btn_retr = &ui_button(e, &ingame, "btn_retr", {850, 240, 200, 110}, palette::neutral, "RETRY", 44);
@@ -137,6 +182,16 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.LoadingObj = &ui_box(e, &root, "LoadingObj", {0, 0, 1080, 1920}, palette::night);
     ui_label(e, ui.LoadingObj, "loading_text", {0, 880, 1080, 120}, "Loading...", 64, palette::soft_white);
     ui.LoadingObj->set_active(false);
+
+    // ---- the first-session guide: its hand is drawn over everything and lets presses through
+    auto& guide = e.create("guide").add<game::Guide>();
+    guide.glow = &glow;
+    guide.hand = &guide_hand(e, &root, guide.hand_parts);
+    guide.hand->set_active(false);
+    guide.fight_button = &fight;
+    guide.buy_melee = ui.btn_monster_;
+    guide.buy_archer = ui.btn_warrior_;
+    guide.board_controls = &control;
 
     return s;
 }

@@ -26,6 +26,7 @@ bool Session::init(std::string& error) {
     auto data = load_game_data(options_.data_dir, options_.config_override, error);
     if (!data) return false;
     data_ = std::move(*data);
+    if (platform::ScriptedAds* scripted = scripted_ads()) scripted->policy = platform::InterstitialPolicy(data_.config.ads.policy());
 
     profile_dir_ = options_.profile_dir;
     if (profile_dir_.empty() && !options_.memory_prefs) {

@@ -1,5 +1,6 @@
 #include "scenes/unit_cards.hpp"
 
+#include <cstdio>
 #include <string>
 
 #include "scenes/ui_builder.hpp"
@@ -29,16 +30,37 @@ Object& unit_picture(platform::Engine& e, Object* parent, const std::string& kin
     return disc;
 }
 
+std::string seconds_text(float s) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f s", static_cast<double>(s));
+    return buf;
+}
+
+// The numbers a player compares between levels, from the data file: health
+// and damage beside the figure, the time between strikes under it.
+void card_stats(platform::Engine& e, Object& facts, const UnitStats& u) {
+    const platform::Color caption{0.88f, 0.91f, 1.0f, 0.85f};
+    ui_label(e, &facts, "hp_caption", {2, 66, 76, 30}, "HP", 24, caption);
+    ui_label(e, &facts, "hp", {2, 94, 76, 40}, std::to_string(u.health), 30, palette::white);
+    ui_label(e, &facts, "damage_caption", {192, 66, 76, 30}, "DMG", 24, caption);
+    ui_label(e, &facts, "damage", {192, 94, 76, 40}, std::to_string(u.damage), 30, palette::white);
+    ui_label(e, &facts, "strike_time", {140, 182, 120, 46}, seconds_text(u.time_between_hit), 30, palette::soft_white);
+}
+
 // A card: its own picture (drawn once unlocked), then children 0 name,
-// 1 figure, 2 level badge and 3 the locked cover. Card 0 comes unlocked.
-Object& card(platform::Engine& e, Object* list, const std::string& kind, int level, platform::Color c) {
+// 1 figure, 2 level badge with the unit's numbers and 3 the locked cover.
+// Card 0 comes unlocked.
+Object& card(platform::Engine& e, Object* list, const std::string& kind, int level, platform::Color c,
+             const UnitStats& stats) {
     const int k = level - 1;
     const platform::Rect r{static_cast<float>(k % 3) * (kCardW + kCardGap), static_cast<float>(k / 3) * (kCardH + kRowGap),
                            kCardW, kCardH};
     Object& o = ui_box(e, list, "card_" + kind + "_" + std::to_string(level), r, c, 30);
     ui_label(e, &o, "name", {0, 6, kCardW, 46}, kind == "monster" ? "MELEE" : "ARCHER", 34, palette::white);
     unit_picture(e, &o, kind, level, {79, 62, 112, 112}, c);
-    ui_label(e, &o, "badge", {0, 180, kCardW, 50}, "LV " + std::to_string(level), 40, palette::gold);
+    Object& facts = ui_box(e, &o, "facts", {0, 0, kCardW, kCardH});
+    ui_label(e, &facts, "badge", {10, 180, 130, 50}, "LV " + std::to_string(level), 40, palette::gold);
+    card_stats(e, facts, stats);
     Object& cover = ui_box(e, &o, "cover", {0, 0, kCardW, kCardH}, palette::bar_back, 30);
     ui_label(e, &cover, "lock", {0, 80, kCardW, 80}, "LOCKED", 44, palette::soft_white);
     if (level == 1) {
@@ -68,10 +90,12 @@ void build_unit_cards(platform::Engine& e, const GameData& data, const LevelScre
 
     auto& melee_cards = ui.scroll_monster->add<game::CardMonster>();
     for (int level = 1; level <= melee_levels; ++level)
-        melee_cards.list_monster_cards.push_back(&card(e, ui.scroll_monster, "monster", level, palette::melee));
+        melee_cards.list_monster_cards.push_back(&card(e, ui.scroll_monster, "monster", level, palette::melee,
+                                                       data.unit_table.melee[static_cast<std::size_t>(level - 1)]));
     auto& archer_cards = ui.scroll_warrior->add<game::CardWarrior>();
     for (int level = 1; level <= archer_levels; ++level)
-        archer_cards.list_warrior_cards.push_back(&card(e, ui.scroll_warrior, "warrior", level, palette::archer));
+        archer_cards.list_warrior_cards.push_back(&card(e, ui.scroll_warrior, "warrior", level, palette::archer,
+                                                        data.unit_table.archer[static_cast<std::size_t>(level - 1)]));
 
     Object* melee_body = ui.new_character_monster_panel->child(0);
     auto& new_melee = ui.new_character_monster_panel->add<game::NewCharacterMonster>();

@@ -91,17 +91,17 @@ void SpinPrize::Complete_ads_video(bool completed, const std::string& advertiser
     reload();
 }
 
+// Declining the spin keeps the level's earnings as they are: no coin burst
+// of its own (that belongs to a claim), the same pause, then the next level.
 void SpinPrize::button_NoThanks() {
     lock_controls();
-    SoundManager::instance->Play("coin");
-    coins->set_active(true);
+    SoundManager::instance->Play("button");
     active = false;
     start_routine(wait_ads_interstatial());
 }
 
 platform::Routine SpinPrize::wait_ads_interstatial() {
     co_await platform::wait(kCoinsSeconds);
-    coins->set_active(false);
     reload();
 }
 

@@ -22,6 +22,10 @@ void UiManager::start() {
     manage_coins_start();
 }
 
+void UiManager::update() {
+    if (engine().input().key_down(platform::Input::kBack)) close_top_panel();
+}
+
 void UiManager::manage_coins_start() {
     GameManager& gm = *GameManager::instance;
     txt_mmoney->text = std::to_string(gm.getcoin());

@@ -58,6 +58,7 @@ public:
     ~UiManager() override;
     void awake() override;
     void start() override;
+    void update() override;  // the back key
 
     // Screen services.
     void manage_coins_start();
@@ -74,6 +75,10 @@ public:
     void btn_open_setting();
     void btn_show_monsters();
     void btn_show_warriors();
+    // The back key: closes the topmost open panel through its own close
+    // control, as a tap on it would. Result panels and the loading overlay
+    // are steps of a sequence, not panels, and stay.
+    void close_top_panel();
 
     // Unit shop.
     void btn_add_monster();

@@ -32,7 +32,8 @@ void UiManager::btn_fight() {
 }
 
 void UiManager::btn_retry() {
-    engine().ads().request_interstitial();
+    engine().ads().request_interstitial(
+        {.moment = platform::InterstitialRequest::retry, .level = GameManager::instance->getlevel() + 1});
     SoundManager::instance->Play("button");
     reload_active_scene(engine());
 }
@@ -61,6 +62,25 @@ void UiManager::btn_open_setting() {
     gamecontroller_script->game_run = false;
     setting_panel->set_active(true);
     SoundManager::instance->Play("button");
+}
+
+void UiManager::close_top_panel() {
+    // Topmost first: the screen draws later panels over earlier ones.
+    static constexpr struct {
+        const char* panel;
+        const char* close;
+    } kPanels[] = {{"promo_panel", "btn_close_promo"},
+                   {"setting_panel", "btn_close"},
+                   {"new_character_warrior_panel", "btn_close_new_character_warrior_panel"},
+                   {"new_character_monster_panel", "btn_close_new_character_monster_panel"},
+                   {"card_panel", "btn_close_card_panel"}};
+    for (const auto& p : kPanels) {
+        platform::Object* panel = engine().find(p.panel);
+        if (!panel || !panel->active_in_hierarchy()) continue;
+        platform::Object* close = engine().find(p.close);
+        if (auto* b = close ? close->get<platform::Button>() : nullptr) b->click();
+        return;
+    }
 }
 
 void UiManager::btn_show_monsters() {

@@ -20,11 +20,12 @@ std::string earnings_text(int coins) { return "+" + std::to_string(coins) + "M";
 // The panel's earnings are written again as it appears: the blow that ends a
 // battle credits its coins just after the result, and the panel (and the spin
 // that multiplies them) must show what was really earned.
-platform::Routine loading_then_show(UiManager& ui, platform::Object* panel, platform::Text* earnings) {
+platform::Routine loading_then_show(UiManager& ui, platform::Object* panel, platform::Text* earnings,
+                                   platform::InterstitialRequest request) {
     co_await platform::wait(2.4);
     ui.LoadingObj->set_active(false);
     co_await platform::wait(0.1);
-    ui.engine().ads().request_interstitial();
+    ui.engine().ads().request_interstitial(request);
     co_await platform::wait(0.2);
     earnings->text = earnings_text(ui.total_coin_in_level);
     panel->set_active(true);
@@ -47,7 +48,12 @@ platform::Routine UiManager::show_win_panel() {
     start_routine(Loading_funWin());
 }
 
-platform::Routine UiManager::Loading_funWin() { return loading_then_show(*this, winpanel, txt_earning_win); }
+// Levels are stored from 0 and counted from 1. The win stored the next level
+// at its first step, so the stored level is the count of the one played.
+platform::Routine UiManager::Loading_funWin() {
+    return loading_then_show(*this, winpanel, txt_earning_win,
+                             {.moment = platform::InterstitialRequest::win, .level = GameManager::instance->getlevel()});
+}
 
 void UiManager::show_lose() {
     SoundManager::instance->Play("lose");
@@ -61,6 +67,9 @@ platform::Routine UiManager::show_lose_panel() {
     start_routine(Loading_fun());
 }
 
-platform::Routine UiManager::Loading_fun() { return loading_then_show(*this, lose_panel, txt_earning_lose); }
+platform::Routine UiManager::Loading_fun() {
+    return loading_then_show(*this, lose_panel, txt_earning_lose,
+                             {.moment = platform::InterstitialRequest::defeat, .level = GameManager::instance->getlevel() + 1});
+}
 
 }  // namespace game

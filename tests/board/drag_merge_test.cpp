@@ -255,6 +255,7 @@ TEST_F(BoardDrag, TwoTopLevelUnitsBecomeOne) {
 TEST_F(BoardDrag, InputIsIgnoredAfterTheFightStarts) {
     start_in_levels([](platform::Prefs& p) { write_board(p, {{0, 2, 0}, {1, 2, 0}}); });
     controller().game_start = true;
+    step();  // the guide notes the profile's first fight: a write that is not the board's
     const int writes = store_writes();
     drag(0, 1);
     press(0);

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                          1},
         NotCompletedCase{"ShowDuringAnInterstitial", {},
                          [](PlatformAdsHouse& f) {
-                             f.ads.request_interstitial();
+                             f.ads.request_interstitial({});
                              f.show(1);
                          },
                          0}),
@@ -179,7 +179,7 @@ TEST_F(PlatformAdsHouse, AZeroLengthVideoStillCompletesInALaterPoll) {
 
 TEST_F(PlatformAdsHouse, InterstitialCountsDownThenClosesOnlyWhenClosable) {
     poll();
-    ads.request_interstitial();
+    ads.request_interstitial({});
     EXPECT_EQ(ads.take_interstitials(), 1);
     HouseAdView v = ads.current();
     EXPECT_EQ(v.kind, HouseAdView::interstitial);
@@ -188,7 +188,7 @@ TEST_F(PlatformAdsHouse, InterstitialCountsDownThenClosesOnlyWhenClosable) {
     run(0.5);
     ads.close();
     EXPECT_EQ(ads.current().kind, HouseAdView::interstitial) << "not closable yet";
-    ads.request_interstitial();
+    ads.request_interstitial({});
     EXPECT_EQ(ads.take_interstitials(), 0) << "skipped while one shows";
     run(0.5);
     v = ads.current();
@@ -200,30 +200,91 @@ TEST_F(PlatformAdsHouse, InterstitialCountsDownThenClosesOnlyWhenClosable) {
     EXPECT_EQ(ads.current().kind, HouseAdView::none);
 }
 
-// Requests at these game times (each closed as soon as it can be), with a cap of
-// two a minute; what was shown.
-TEST_F(PlatformAdsHouse, InterstitialsAreCappedOverAnySixtySecondsOfGameTime) {
-    use({.interstitial_seconds = 1.0, .interstitials_per_minute = 2});
-    const struct {
-        double at;
-        bool shown;
-    } requests[] = {{1, true}, {10, true}, {20, false}, {59.5, false}, {61, true}, {65, false}, {70, true}};
-    for (const auto& r : requests) {
-        while (static_cast<double>(polls) / kFps < r.at - 1e-9) poll();
-        ads.request_interstitial();
-        EXPECT_EQ(ads.take_interstitials(), r.shown ? 1 : 0) << "at " << r.at;
-        EXPECT_EQ(ads.current().kind, r.shown ? HouseAdView::interstitial : HouseAdView::none) << "at " << r.at;
-        run(1.0);
-        ads.close();
-    }
+// The house service asks its policy only when nothing shows, and counts what it showed.
+TEST_F(PlatformAdsHouse, InterstitialsFollowThePolicyAndCountWhatWasShown) {
+    use({.interstitial_seconds = 1.0, .interstitial_free_levels = 3, .interstitial_gap_seconds = 100});
+    poll();
+    ads.request_interstitial({.moment = InterstitialRequest::win, .level = 3});
+    EXPECT_EQ(ads.current().kind, HouseAdView::none) << "a free level";
+    ads.request_interstitial({.moment = InterstitialRequest::win, .level = 4});
+    EXPECT_EQ(ads.current().kind, HouseAdView::interstitial);
+    EXPECT_EQ(ads.take_interstitials(), 1);
+    EXPECT_EQ(ads.take_interstitials_shown(), 1);
+    run(1.0);
+    ads.close();
+    run(120.0);
+    ads.show_rewarded(done(1));
+    ads.request_interstitial({.moment = InterstitialRequest::win, .level = 5});
+    EXPECT_EQ(ads.current().kind, HouseAdView::rewarded) << "a video showing is not replaced";
+    run(6.0);
+    ads.request_interstitial({.moment = InterstitialRequest::win, .level = 5});
+    EXPECT_EQ(ads.current().kind, HouseAdView::interstitial) << "the skipped request used up nothing";
 }
 
-TEST_F(PlatformAdsHouse, ACapOfZeroShowsNoInterstitial) {
-    use({.interstitials_per_minute = 0});
-    poll();
-    ads.request_interstitial();
-    EXPECT_EQ(ads.take_interstitials(), 0);
-    EXPECT_EQ(ads.current().kind, HouseAdView::none);
+// Requests at these game times; which the policy lets through.
+struct PolicyCase {
+    const char* name;
+    InterstitialPolicySettings settings;
+    struct Request {
+        double at;
+        InterstitialRequest::Moment moment;
+        int level;
+        bool shown;
+    };
+    std::vector<Request> requests;
+};
+
+struct PlatformInterstitialPolicy : ::testing::TestWithParam<PolicyCase> {};
+
+TEST_P(PlatformInterstitialPolicy, ShowsOnlyWhatThePolicyAllows) {
+    InterstitialPolicy policy(GetParam().settings);
+    for (const auto& r : GetParam().requests)
+        EXPECT_EQ(policy.allow({.moment = r.moment, .level = r.level}, r.at), r.shown)
+            << "at " << r.at << " level " << r.level;
+}
+
+using M = InterstitialRequest;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlatformInterstitialPolicy,
+    ::testing::Values(
+        PolicyCase{"NoneInTheFirstThreeLevels",
+                   {.free_levels = 3, .gap_seconds = 0},
+                   {{1, M::win, 1, false}, {2, M::defeat, 2, false}, {3, M::retry, 2, false}, {4, M::win, 3, false},
+                    {5, M::win, 4, true}}},
+        PolicyCase{"AtMostOneInAnyGap",
+                   {.free_levels = 0, .gap_seconds = 180},
+                   {{10, M::win, 5, true}, {100, M::win, 6, false}, {189.9, M::win, 7, false}, {190, M::win, 8, true},
+                    {369, M::win, 9, false}, {370, M::win, 9, true}}},
+        PolicyCase{"NeverBothADefeatAndItsRetry",
+                   {.free_levels = 0, .gap_seconds = 0},
+                   {{10, M::defeat, 5, true}, {20, M::retry, 5, false}, {30, M::defeat, 5, true},
+                    {40, M::retry, 5, false}, {50, M::win, 5, true}, {60, M::retry, 6, true}}},
+        PolicyCase{"ARetryAfterARefusedDefeatMayShow",
+                   {.free_levels = 0, .gap_seconds = 60},
+                   {{10, M::win, 5, true}, {30, M::defeat, 6, false}, {80, M::retry, 6, true}}},
+        PolicyCase{"AnUnknownLevelIsPastTheFreeOnes",
+                   {.free_levels = 3, .gap_seconds = 0},
+                   {{1, M::win, 0, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The presses that belong to the advert: during it, and in the moment after it
+// ends, with their moves and release; later presses go to the screen.
+TEST(PlatformAdTapGuard, PressesDuringAndJustAfterAnAdvertAreItsOwn) {
+    AdTapGuard guard;
+    EXPECT_FALSE(guard.takes_press(0.5)) << "no advert yet";
+    EXPECT_FALSE(guard.takes_release());
+    guard.watch(true, 1.0);
+    EXPECT_TRUE(guard.takes_press(1.5));
+    EXPECT_TRUE(guard.takes_motion());
+    guard.watch(false, 2.0);  // ended while the finger is down
+    EXPECT_TRUE(guard.takes_motion());
+    EXPECT_TRUE(guard.takes_release()) << "the release of a press that began on the advert";
+    EXPECT_FALSE(guard.takes_motion());
+    EXPECT_TRUE(guard.takes_press(2.0 + AdTapGuard::kGraceSeconds * 0.5)) << "a tap in the advert's last moment";
+    EXPECT_TRUE(guard.takes_release());
+    EXPECT_FALSE(guard.takes_press(2.0 + AdTapGuard::kGraceSeconds + 0.01));
+    EXPECT_FALSE(guard.takes_motion());
+    EXPECT_FALSE(guard.takes_release());
 }
 
 }  // namespace

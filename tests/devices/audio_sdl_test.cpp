@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/synth.hpp"
 #include "devices/audio_sdl.hpp"
 #include "devices/log.hpp"
 
@@ -18,7 +19,7 @@ struct PlatformAudioSdl : ::testing::Test {
 };
 
 TEST_F(PlatformAudioSdl, OpensTheDummyDriverQuietly) {
-    auto audio = SdlAudio::open(log);
+    auto audio = SdlAudio::open(log, game_clips());
     ASSERT_NE(audio, nullptr);
     EXPECT_FALSE(audio->silent());
     EXPECT_EQ(audio->driver(), "dummy");
@@ -26,7 +27,7 @@ TEST_F(PlatformAudioSdl, OpensTheDummyDriverQuietly) {
 }
 
 TEST_F(PlatformAudioSdl, PlaysAndRecordsEveryClipUnknownOnesGiveNoVoice) {
-    auto audio = SdlAudio::open(log);
+    auto audio = SdlAudio::open(log, game_clips());
     const int coin = audio->play("coin", false);
     EXPECT_GT(coin, 0);
     EXPECT_TRUE(audio->is_playing(coin));
@@ -38,7 +39,7 @@ TEST_F(PlatformAudioSdl, PlaysAndRecordsEveryClipUnknownOnesGiveNoVoice) {
 }
 
 TEST_F(PlatformAudioSdl, SameClipRestartsDifferentClipsSoundTogether) {
-    auto audio = SdlAudio::open(log);
+    auto audio = SdlAudio::open(log, game_clips());
     const int first = audio->play("win", false);
     const int lose = audio->play("lose", false);
     const int again = audio->play("win", false);
@@ -53,7 +54,7 @@ TEST_F(PlatformAudioSdl, SameClipRestartsDifferentClipsSoundTogether) {
 }
 
 TEST_F(PlatformAudioSdl, LoopPlaysUntilStopped) {
-    auto audio = SdlAudio::open(log);
+    auto audio = SdlAudio::open(log, game_clips());
     const int music = audio->play("music", true);
     ASSERT_GT(music, 0);
     EXPECT_TRUE(audio->is_playing(music));
@@ -64,7 +65,7 @@ TEST_F(PlatformAudioSdl, LoopPlaysUntilStopped) {
 }
 
 TEST_F(PlatformAudioSdl, FallsBackToTheDummyDriverAndSaysSoOnce) {
-    auto audio = SdlAudio::open(log, "no-such-driver", "dummy");
+    auto audio = SdlAudio::open(log, game_clips(), "no-such-driver", "dummy");
     EXPECT_FALSE(audio->silent());
     EXPECT_EQ(audio->driver(), "dummy");
     ASSERT_EQ(log.history().size(), 1u);
@@ -73,7 +74,7 @@ TEST_F(PlatformAudioSdl, FallsBackToTheDummyDriverAndSaysSoOnce) {
 }
 
 TEST_F(PlatformAudioSdl, WithoutAnyDeviceRunsSilentStillRecordingAndSaysSoOnce) {
-    auto audio = SdlAudio::open(log, "no-such-driver", "no-other-driver");
+    auto audio = SdlAudio::open(log, game_clips(), "no-such-driver", "no-other-driver");
     EXPECT_TRUE(audio->silent());
     EXPECT_EQ(audio->driver(), "");
     ASSERT_EQ(log.history().size(), 1u);
@@ -94,7 +95,7 @@ TEST_F(PlatformAudioSdl, WithoutAnyDeviceRunsSilentStillRecordingAndSaysSoOnce) 
 
 TEST_F(PlatformAudioSdl, ReopensAfterClosing) {
     for (int i = 0; i < 2; ++i) {
-        auto audio = SdlAudio::open(log);
+        auto audio = SdlAudio::open(log, game_clips());
         EXPECT_FALSE(audio->silent());
         EXPECT_GT(audio->play("button", false), 0);
     }

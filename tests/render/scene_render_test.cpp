@@ -7,6 +7,7 @@
 #include "runtime/look.hpp"
 #include "render/figure.hpp"
 #include "runtime/viewport.hpp"
+#include "scenes/shapes.hpp"
 
 using namespace platform;
 using render_test::GlFixture;
@@ -26,7 +27,7 @@ Object& camera(Engine& e) {
     return cam;
 }
 
-Object& look(Engine& e, const char* name, Look::Shape shape, Color c, glm::vec3 pos, int level = 0, bool enemy = false) {
+Object& look(Engine& e, const char* name, scenes::Shape shape, Color c, glm::vec3 pos, int level = 0, bool enemy = false) {
     Object& o = e.create(name);
     auto& l = o.add<Look>(shape, c);
     l.level = level;
@@ -46,15 +47,15 @@ class RenderScene : public GlFixture {};
 TEST_F(RenderScene, EveryUnitLevelIsDrawnOnTheGroundWithItsTeamRing) {
     TestWorld w([](Engine& e) {
         camera(e).local_position = {0, 9, 9.5f};
-        look(e, "ground", Look::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {40, 1, 40};
+        look(e, "ground", scenes::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {40, 1, 40};
         for (int lv = 1; lv <= 10; ++lv) {
             const float x = -4.5f + 1.0f * static_cast<float>(lv - 1);
-            look(e, "melee", Look::Shape::melee_unit, {0.25f, 0.5f, 0.95f, 1}, {x, 0, 1.6f}, lv)
+            look(e, "melee", scenes::Shape::melee_unit, {0.25f, 0.5f, 0.95f, 1}, {x, 0, 1.6f}, lv)
                 .set_euler_angles({0, 180, 0});
             if (lv <= 9)
-                look(e, "archer", Look::Shape::archer_unit, {0.25f, 0.7f, 0.4f, 1}, {x + 0.5f, 0, 3.6f}, lv)
+                look(e, "archer", scenes::Shape::archer_unit, {0.25f, 0.7f, 0.4f, 1}, {x + 0.5f, 0, 3.6f}, lv)
                     .set_euler_angles({0, 180, 0});
-            look(e, "enemy", Look::Shape::melee_unit, {0.45f, 0.30f, 0.30f, 1}, {x, 0, -1.2f}, lv, true)
+            look(e, "enemy", scenes::Shape::melee_unit, {0.45f, 0.30f, 0.30f, 1}, {x, 0, -1.2f}, lv, true)
                 .set_euler_angles({0, 180, 0});
         }
     });
@@ -87,7 +88,7 @@ Extent extent_of(const Look& l) {
 }
 
 TEST(RenderFigure, PosesReadAsTheirState) {
-    for (auto shape : {Look::Shape::melee_unit, Look::Shape::archer_unit}) {
+    for (auto shape : {scenes::Shape::melee_unit, scenes::Shape::archer_unit}) {
         Look l(shape, {0.3f, 0.5f, 0.9f, 1});
         l.level = 4;
         const Extent idle = extent_of(l);
@@ -117,7 +118,7 @@ TEST(RenderFigure, PosesReadAsTheirState) {
 }
 
 TEST(RenderFigure, EveryLevelOfEachKindLooksDifferent) {
-    for (auto [shape, levels] : {std::pair{Look::Shape::melee_unit, 10}, std::pair{Look::Shape::archer_unit, 9}}) {
+    for (auto [shape, levels] : {std::pair{scenes::Shape::melee_unit, 10}, std::pair{scenes::Shape::archer_unit, 9}}) {
         std::vector<std::pair<std::size_t, float>> seen;
         for (int lv = 1; lv <= levels; ++lv) {
             Look l(shape, {0.3f, 0.5f, 0.9f, 1});
@@ -138,7 +139,7 @@ TEST(RenderFigure, EveryLevelOfEachKindLooksDifferent) {
 }
 
 TEST(RenderFigure, EnemiesWearTheirOwnColours) {
-    Look mine(Look::Shape::melee_unit, {0.3f, 0.5f, 0.9f, 1}), theirs = mine;
+    Look mine(scenes::Shape::melee_unit, {0.3f, 0.5f, 0.9f, 1}), theirs = mine;
     theirs.enemy = true;
     mine.level = theirs.level = 6;
     std::vector<render::Part> a, b, t;
@@ -154,21 +155,21 @@ TEST_F(RenderScene, PosedUnitsAndEffects) {
     TestWorld w([](Engine& e) {
         camera(e).local_position = {0, 5, 8};
         e.main_camera()->object().set_euler_angles({-30, 0, 0});
-        look(e, "ground", Look::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {40, 1, 40};
+        look(e, "ground", scenes::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {40, 1, 40};
         const char* poses[] = {"idle", "run", "hit", "die", "win"};
         for (int i = 0; i < 5; ++i) {
-            auto& o = look(e, poses[i], Look::Shape::melee_unit, {0.25f, 0.5f, 0.95f, 1},
+            auto& o = look(e, poses[i], scenes::Shape::melee_unit, {0.25f, 0.5f, 0.95f, 1},
                            {-1.8f + 0.9f * static_cast<float>(i), 0, 1.2f}, 5);
             o.set_euler_angles({0, 140, 0});
             o.get<Look>()->pose = poses[i];
             o.get<Look>()->pose_time = i == 2 ? 0.6f : i == 4 ? 0.3f : 1.0f;
-            auto& a = look(e, poses[i], Look::Shape::archer_unit, {0.25f, 0.7f, 0.4f, 1},
+            auto& a = look(e, poses[i], scenes::Shape::archer_unit, {0.25f, 0.7f, 0.4f, 1},
                            {-1.8f + 0.9f * static_cast<float>(i), 0, -0.6f}, 5);
             a.set_euler_angles({0, 120, 0});
             a.get<Look>()->pose = poses[i];
             a.get<Look>()->pose_time = i == 2 ? 0.4f : i == 4 ? 0.3f : 1.0f;
         }
-        auto& arrow = look(e, "arrow", Look::Shape::arrow, {0.55f, 0.36f, 0.2f, 1}, {0, 1, 2.2f});
+        auto& arrow = look(e, "arrow", scenes::Shape::arrow, {0.55f, 0.36f, 0.2f, 1}, {0, 1, 2.2f});
         arrow.set_euler_angles({0, 90, 0});
         Object& fx = e.create("fx");
         fx.local_position = {-1.0f, 0, 2.8f};

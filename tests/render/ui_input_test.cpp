@@ -47,6 +47,28 @@ TEST(RenderHitTest, TopmostDrawingDecides) {
     for (const Case& c : cases) EXPECT_EQ(platform::hit_test(boxes, c.p), c.control) << c.p.x << "," << c.p.y;
 }
 
+// An overlay's button goes to the first preferred spot that no control
+// touches; edges that only meet do not count as overlapping.
+TEST(RenderHitTest, ClearSpotAvoidsEveryControl) {
+    const std::vector<Rect> spots = {{900, 0, 100, 100}, {0, 0, 100, 100}, {0, 1800, 100, 100}};
+    struct Case {
+        const char* name;
+        std::vector<Rect> controls;
+        int expected;  // index into spots
+    } cases[] = {
+        {"nothing in the way", {}, 0},
+        {"top right taken", {{950, 50, 100, 100}}, 1},
+        {"both top corners taken", {{950, 50, 100, 100}, {50, 50, 10, 10}}, 2},
+        {"a control that only meets the spot's edge", {{1000, 0, 80, 80}}, 0},
+        {"every spot taken: the last", {{0, 0, 1080, 1920}}, 2},
+    };
+    for (const Case& c : cases) {
+        const Rect r = clear_spot(spots, c.controls);
+        EXPECT_EQ(r.x, spots[static_cast<std::size_t>(c.expected)].x) << c.name;
+        EXPECT_EQ(r.y, spots[static_cast<std::size_t>(c.expected)].y) << c.name;
+    }
+}
+
 TEST(RenderUiScene, GathersShownObjectsInHierarchyOrderWithNestedRects) {
     int clicks = 0;
     TestWorld w([&](Engine& e) {

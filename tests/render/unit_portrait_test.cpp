@@ -4,6 +4,7 @@
 #include "gl_fixture.hpp"
 #include "render/mesh.hpp"
 #include "render/unit_portraits.hpp"
+#include "scenes/shapes.hpp"
 
 using namespace platform;
 using render_test::GlFixture;
@@ -100,13 +101,13 @@ TEST_F(RenderPortrait, TheLevelIsReadWhenDrawn) {
 
 TEST(RenderPortraitFit, EveryFigureFitsItsAspectAndFillsOneSide) {
     struct Case {
-        Look::Shape shape;
+        scenes::Shape shape;
         int level;
         float aspect;
     };
-    const Case cases[] = {{Look::Shape::melee_unit, 1, 1.0f},  {Look::Shape::melee_unit, 10, 0.8f},
-                          {Look::Shape::archer_unit, 9, 1.0f}, {Look::Shape::archer_unit, 1, 2.0f},
-                          {Look::Shape::melee_unit, 5, 0.4f}};
+    const Case cases[] = {{scenes::Shape::melee_unit, 1, 1.0f},  {scenes::Shape::melee_unit, 10, 0.8f},
+                          {scenes::Shape::archer_unit, 9, 1.0f}, {scenes::Shape::archer_unit, 1, 2.0f},
+                          {scenes::Shape::melee_unit, 5, 0.4f}};
     for (const Case& c : cases) {
         const render::Portrait p = render::portrait_of(c.shape, c.level, kCloth, c.aspect);
         ASSERT_FALSE(p.parts.empty());

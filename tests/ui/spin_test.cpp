@@ -156,8 +156,8 @@ TEST_F(UiSpin, NoThanksShowsAfterOneAndAHalfSecondsAndLeavesWithThePlainEarnings
     const int coins_before = coin();
     const int level = game::GameManager::instance->getlevel();
     tap("no_thanks_btn");
-    EXPECT_EQ(take_sounds(), std::vector<std::string>{"coin"});
-    EXPECT_TRUE(find("coins"));
+    EXPECT_EQ(take_sounds(), std::vector<std::string>{"button"});
+    EXPECT_FALSE(find("coins")) << "declining gives no coin burst of its own";
     EXPECT_FALSE(spin().active);
     tap("no_thanks_btn");  // a second press does nothing more
     EXPECT_TRUE(take_sounds().empty());

@@ -1,0 +1,63 @@
+#pragma once
+// The first-session guide: a hand drawn over the screen that shows a new
+// player the game's three moves, one at a time, in the order they become
+// possible:
+//
+//   merge  a drag of one unit onto its equal (while the board holds a pair);
+//   fight  a tap on Fight;
+//   buy    a tap on a buy button whose price the balance covers.
+//
+// Each step ends the first time the player does it and never shows again for
+// that profile. What is done is read from the profile where it shows there
+// (an unlocked level 2 means a merge, a risen price a coin purchase, a level
+// past the first a fight) and kept in the profile's `guide_steps` mask for the
+// rest (a first fight that was lost). A profile that predates the guide and is
+// past its first level is taken as knowing the game.
+//
+// The hand's drawings let presses pass through to the board and controls; the
+// glow behind a pulsed control is drawn under that control.
+#include <vector>
+
+#include "runtime/scene.hpp"
+#include "runtime/ui.hpp"
+
+namespace game {
+
+class GameController;
+
+class Guide : public platform::Behaviour {
+public:
+    enum class Step { none = 0, merge = 1, fight = 2, buy = 4 };
+
+    // Scene wiring: the hand label, the glow shape behind pulsed controls, and
+    // the controls the steps point at. All live in the level scene with the guide.
+    platform::Object* hand = nullptr;              // origin at the fingertip
+    std::vector<platform::Image*> hand_parts;      // the hand's drawings; part 0 the touch ring
+    platform::Object* glow = nullptr;
+    platform::Object* fight_button = nullptr;
+    platform::Object* buy_melee = nullptr;   // coin variants
+    platform::Object* buy_archer = nullptr;
+    platform::Object* board_controls = nullptr;  // shown only in the board phase
+
+    void start() override;
+    void update() override;
+
+    // The step the guide shows now (none when hidden).
+    [[nodiscard]] Step step() const { return shown_; }
+    [[nodiscard]] static const char* name(Step s);
+
+private:
+    [[nodiscard]] int done_mask() const;
+    void record(int mask);
+    [[nodiscard]] Step next_step(int done) const;
+    [[nodiscard]] bool pair_on_board(glm::vec2& from, glm::vec2& to) const;
+    void point_at(glm::vec2 fingertip, float alpha, float press);
+    void pulse(const platform::Object& control);
+
+    GameController* board_ = nullptr;  // looked up on the first frame
+    Step shown_ = Step::none;
+    double shown_since_ = 0;  // game time the current step appeared
+    int recorded_ = 0;        // the mask last written
+};
+
+}  // namespace game

@@ -1,0 +1,105 @@
+// The first-session guide as a new player meets it, through the driver: each
+// step shows when it can be done, ends the first time it is done, and never
+// comes back for that profile, across runs.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process.hpp"
+#include "support/session_fixture.hpp"
+
+using nlohmann::json;
+using testing_support::lines;
+using testing_support::run_game;
+using testing_support::TempDir;
+
+namespace {
+
+bool shown(const json& s, const std::string& name) {
+    for (const auto& n : s["shown"])
+        if (n == name) return true;
+    return false;
+}
+
+std::vector<json> play(const TempDir& profile, const std::string& script) {
+    auto r = run_game({"--headless", "--profile", profile.path().string()}, script);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<json> out;
+    for (const auto& l : lines(r.out)) out.push_back(json::parse(l));
+    return out;
+}
+
+}  // namespace
+
+TEST(UiGuideDriver, StepsFollowWhatThePlayerCanDoAndEachEndsWhenDoneOnce) {
+    TempDir profile;
+    // A new profile: a melee and an archer, no pair to merge, no coins.
+    auto s = play(profile,
+                  "until scene levels\nframes 2\nstate\n"
+                  // A second level-1 melee unit makes a pair: the drag is shown first.
+                  "pref set monster_type0 1\nreload\nframes 2\nstate\n"
+                  "press 0\nmove 2\nrelease\nframes 1\nstate\n"
+                  "tap btn_close_new_character_monster_panel\nframes 1\nstate\n"
+                  "tap btn_fight\nframes 1\nstate\n"
+                  "until result\nwait 8\nstate\n"
+                  "tap no_thanks_btn\nwait 1.2\nframes 2\nstate\n"
+                  "tap btn_monster_\nframes 1\nstate\n");
+    ASSERT_EQ(s.size(), 8u);
+    EXPECT_EQ(s[0]["guide"], "fight") << "nothing to merge yet: Fight pulses";
+    EXPECT_TRUE(shown(s[0], "guide_hand") && shown(s[0], "guide_glow"));
+    EXPECT_EQ(s[0]["profile"]["guide_steps"], 0) << "the first-run default";
+
+    EXPECT_EQ(s[1]["guide"], "merge");
+    EXPECT_TRUE(shown(s[1], "guide_hand"));
+    EXPECT_FALSE(shown(s[1], "guide_glow")) << "the drag needs no glow";
+
+    EXPECT_EQ(s[2]["guide"], "none") << "hidden while the new-unit panel is open";
+    EXPECT_EQ(s[2]["profile"]["guide_steps"], 1) << "the merge is done";
+    EXPECT_EQ(s[3]["guide"], "fight");
+
+    EXPECT_EQ(s[4]["guide"], "none") << "no guide during a fight";
+    EXPECT_EQ(s[4]["profile"]["guide_steps"], 3) << "a first fight counts at once, won or lost";
+    EXPECT_FALSE(shown(s[5], "guide_hand")) << "nothing over the result";
+
+    EXPECT_EQ(s[6]["labels"]["level_nbr_txt"], "LEVEL2");
+    ASSERT_TRUE(shown(s[6], "btn_monster_")) << "the coins earned cover a purchase";
+    EXPECT_EQ(s[6]["guide"], "buy");
+    EXPECT_EQ(s[7]["guide"], "none");
+    EXPECT_EQ(s[7]["profile"]["guide_steps"], 7);
+
+    // A later run, with a pair on the board and coins to spend: the guide never returns.
+    s = play(profile, "until scene levels\nframes 2\npref set coin 5000\npref set monster_type4 1\n"
+                      "pref set monster_type5 1\nreload\nframes 2\nstate\n");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["guide"], "none");
+    EXPECT_FALSE(shown(s[0], "guide_hand"));
+}
+
+TEST(UiGuideDriver, ALostFirstFightStillEndsTheFightStepAndAnOldProfileIsNotGuided) {
+    TempDir profile;
+    auto s = play(profile, "until scene levels\nframes 2\npref set level_general 19\nreload\nframes 3\n"
+                           "tap btn_fight\nuntil result\nwait 6\ntap btn_retry\nframes 3\nstate\n");
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(s[0]["labels"]["level_nbr_txt"], "LEVEL20");
+    EXPECT_EQ(s[0]["profile"]["guide_steps"], 2) << "fought once (and lost): the Fight step is over";
+    EXPECT_EQ(s[0]["guide"], "buy") << "the hits' coins cover a purchase";
+
+    // A profile from before the guide (no key) that is past its first level.
+    TempDir old;
+    s = play(old, "until scene levels\nframes 2\npref delete guide_steps\npref set level_general 2\n"
+                  "pref set monster_type0 1\nreload\nframes 2\nstate\n");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["guide"], "none");
+    EXPECT_EQ(s[0]["profile"]["guide_steps"], 7);
+}
+
+// The video variant of a buy button keeps the price in sight, with the balance toward it.
+TEST(UiGuideDriver, TheVideoBuyButtonShowsThePriceAndTheBalanceTowardIt) {
+    TempDir profile;
+    auto s = play(profile, "until scene levels\nframes 2\npref set coin 100\npref set coin_monster 260\n"
+                           "pref set coin_warrior 4\nreload\nframes 2\nstate\n");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_TRUE(shown(s[0], "btn_monster_ads"));
+    EXPECT_EQ(s[0]["labels"]["txt_video_price_monster"], "100 / 260");
+    EXPECT_TRUE(shown(s[0], "btn_warrior_")) << "the archer price is covered: the coin variant";
+}
