@@ -5,8 +5,12 @@
 // a call to anything else does not compile.
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: the same subset, under its ES name
+#else
 #define GL_GLEXT_LEGACY
 #include <GL/glcorearb.h>
+#endif
 
 namespace render::gl {
 
@@ -77,7 +81,8 @@ namespace render::gl {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                            \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                      \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                              \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                      \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 #define MB_GL_DECLARE(type, name) extern type name;
 MB_GL_FUNCTIONS(MB_GL_DECLARE)
