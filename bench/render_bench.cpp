@@ -15,11 +15,14 @@
 //   BM_CardPanelOpening     the frame the card panel opens in, in a game that
 //                           has just come through the splash screen
 //   BM_CardPanelOpen        the frames after, the panel open
-//   BM_WindowMemory         the game's own memory in the window during the fight
-//                           and its result screens: the most heap in use (the
-//                           software renderer keeps textures and buffers there
-//                           too) above what the GL context alone holds; the
-//                           peak resident set for reference
+//   BM_WindowMemory         the game's own memory in the window: the most its
+//                           heap and its GL textures and buffers held together
+//                           at any moment of these benchmarks (game_own_mib,
+//                           see memory_ledger.hpp); for reference the most
+//                           heap in use above what the GL context alone holds
+//                           during the fight and its result screens (the
+//                           software renderer's copies and compiled shaders
+//                           included) and the peak resident set
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "bench_session.hpp"
+#include "memory_ledger.hpp"
 #include "board/GameController.hpp"
 #include "devices/ads_house.hpp"
 #include "render/gl_window.hpp"
@@ -73,6 +77,7 @@ Window& window() {
         if (s->ok) {
             SDL_GL_SetSwapInterval(0);  // measure the work, not a display's rate
             s->context_heap_mib = heap_mib();
+            bench::memory::begin();
             s->ok = s->renderer.init(s->error);
         }
         return s;
@@ -265,7 +270,11 @@ void BM_WindowMemory(benchmark::State& state) {
     Window* w = ready(state);
     if (!w) return;
     for (auto _ : state) {
-        state.counters["game_heap_mib"] = play(state, *w).heap_mib - w->context_heap_mib;
+        state.counters["heap_above_context_mib"] = play(state, *w).heap_mib - w->context_heap_mib;
+        const bench::memory::Figures own = bench::memory::now();
+        state.counters["game_own_mib"] = own.peak_mib;
+        state.counters["game_heap_now_mib"] = own.heap_mib;
+        state.counters["game_gl_now_mib"] = own.gl_mib;
         struct rusage u{};
         getrusage(RUSAGE_SELF, &u);
         state.counters["peak_rss_mib"] = static_cast<double>(u.ru_maxrss) / 1024.0;

@@ -24,7 +24,8 @@ ROWS = [
     ("BM_FullBattle60s", "fight_ms_per_60s", "headless battle: 60 s of fighting", 2.0, "ms"),
     ("BM_FullBattle60s", "real_time", "headless battle: the whole 60 s", None, "ms"),
     ("BM_PrefsSaveBoardThirtySlots", "p99_us", "30-key durable board save", 1000.0, "us"),
-    ("BM_WindowMemory", "game_heap_mib", "window: the game's own heap", 40.0, "MiB"),
+    ("BM_WindowMemory", "game_own_mib", "window: the game's own heap, textures, buffers (peak)", 40.0, "MiB"),
+    ("BM_WindowMemory", "heap_above_context_mib", "window: all heap above the GL context (renderer's copies too)", None, "MiB"),
     ("BM_WindowMemory", "peak_rss_mib", "window: peak resident set", None, "MiB"),
 ]
 MEDIAN = {"p99_ms": "median_ms", "p99_us": "median_us"}

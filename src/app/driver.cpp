@@ -111,12 +111,16 @@ bool Args::must_be(std::size_t i, const char* what) {
 }
 
 bool Args::count(std::size_t i, long& out) {
-    return (parse_whole(words_[i], out) && out >= 0) || must_be(i, "a whole number >= 0");
+    static const std::string what = "a whole number from 0 to " + std::to_string(kMostFrames);
+    return (parse_whole(words_[i], out) && out >= 0 && out <= kMostFrames) || must_be(i, what.c_str());
 }
 
 bool Args::seconds(std::size_t i, double& out) {
-    return (parse_real(words_[i], out) && out >= 0) || must_be(i, "a number of seconds >= 0");
+    static const std::string what = "a number of seconds from 0 to " + std::to_string(kMostSeconds);
+    return (parse_real(words_[i], out) && out >= 0 && out <= kMostSeconds) || must_be(i, what.c_str());
 }
+
+std::string Args::text(std::size_t i) const { return quoted(i) ? words_[i].substr(1) : words_[i]; }
 
 bool Args::slot(std::size_t i, int& out) {
     return (parse_whole(words_[i], out) && out >= 0 && out <= 14) || must_be(i, "a cell from 0 to 14");
@@ -183,17 +187,41 @@ std::span<const Command> Driver::commands() {
 
 Driver::Driver(scenes::Session& session, std::ostream& out) : session_(session), out_(out) {}
 
+namespace {
+
+// Reads one line (without its newline) of at most `most` bytes; a longer one
+// is cut there and `too_long` set, and the rest is never read into memory.
+bool read_line(std::istream& in, std::string& line, std::size_t most, bool& too_long) {
+    line.clear();
+    too_long = false;
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) return !line.empty();
+        if (c == '\n') return true;
+        if (line.size() == most) {
+            too_long = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
 int Driver::run(std::istream& script) {
     std::string line;
     int number = 0;
-    while (std::getline(script, line)) {
+    bool too_long = false;
+    while (read_line(script, line, kLongestLine, too_long)) {
         ++number;
         std::string error;
-        if (!execute(line, error)) {
+        if (too_long) error = "longer than " + std::to_string(kLongestLine) + " bytes";
+        if (too_long || !execute(line, error)) {
             const std::string message = "line " + std::to_string(number) + ": " + error;
-            nlohmann::json j;
+            nlohmann::ordered_json j;
             j["error"] = message;
-            out_ << j.dump() << '\n';
+            out_ << json_line(j) << '\n';
             out_.flush();
             std::cerr << "merge-battle: script " << message << '\n';
             return 2;
@@ -267,7 +295,7 @@ bool Driver::timeout(Args& a, std::size_t i, double fallback, double& out) {
     return a.size() <= i || a.seconds(i, out);
 }
 
-void Driver::print_state() { out_ << build_state(session_, cursor_).dump() << '\n'; }
+void Driver::print_state() { out_ << json_line(build_state(session_, cursor_)) << '\n'; }
 
 // The UI as the window would have drawn it after the last frame: what a
 // press is tested against.
@@ -488,18 +516,18 @@ bool Driver::ads_delay(Args& a) {
 bool Driver::pref_set(Args& a) {
     platform::Prefs& prefs = session_.prefs();
     if (a.quoted(1)) {
-        prefs.set_string(a.word(0), a.word(1).substr(1));
+        prefs.set_string(a.text(0), a.text(1));
         return true;
     }
     int v = 0;
     if (!a.integer(1, v))
         return a.fail("value must be a 32-bit integer or a \"quoted text\", got \"" + a.word(1) + "\"");
-    prefs.set_int(a.word(0), v);
+    prefs.set_int(a.text(0), v);
     return true;
 }
 
 bool Driver::pref_delete(Args& a) {
-    session_.prefs().delete_key(a.word(0));
+    session_.prefs().delete_key(a.text(0));
     return true;
 }
 

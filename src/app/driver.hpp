@@ -23,6 +23,12 @@ namespace app {
 
 class Driver;
 
+// What one script line may ask for. A line runs a bounded number of frames, so
+// a script always ends: a longer run is several lines.
+inline constexpr long kMostFrames = 1000000;    // frames N
+inline constexpr long kMostSeconds = 3600;  // S of wait, until and ads delay: an hour of game time
+inline constexpr std::size_t kLongestLine = 65536;  // bytes, without the newline
+
 // The words of a script line after a command's name, read through one parser
 // per kind of argument. A parser that fails writes "<command>: <ARG> must
 // be ..., got "<word>"" into the error, naming the argument as the usage does.
@@ -36,6 +42,8 @@ public:
     [[nodiscard]] const std::string& word(std::size_t i) const { return words_[i]; }
     // A word written in double quotes (it keeps its opening quote as a marker).
     [[nodiscard]] bool quoted(std::size_t i) const;
+    // The word as text: without the quote marker of a quoted word ("a b" is a b).
+    [[nodiscard]] std::string text(std::size_t i) const;
 
     bool count(std::size_t i, long& out);      // N: a whole number >= 0
     bool seconds(std::size_t i, double& out);  // S: a number of seconds >= 0

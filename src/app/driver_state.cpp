@@ -190,6 +190,10 @@ void add_board(ordered_json& s, const game::GameController& gc) {
 
 }  // namespace
 
+std::string json_line(const ordered_json& j) {
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
     Engine& e = session.engine();
     ordered_json s;
@@ -228,14 +232,12 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
 
     s["log"] = session.log().take();
     s["sounds"] = session.audio().take_played();
-    const auto& pulses = session.haptics().pulses();
-    s["haptics"] = pulses.size() - cursor.pulses;
-    cursor.pulses = pulses.size();
+    s["haptics"] = session.haptics().pulse_count() - cursor.pulses;
+    cursor.pulses = session.haptics().pulse_count();
     s["vibrations"] = session.haptics().vibrations() - cursor.vibrations;
     cursor.vibrations = session.haptics().vibrations();
-    const auto& opened = session.links().opened();
-    s["urls"] = std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(cursor.urls), opened.end());
-    cursor.urls = opened.size();
+    s["urls"] = session.links().opened_since(cursor.urls);
+    cursor.urls = session.links().opened_count();
     ordered_json ads;
     ads["interstitials"] = session.ads().take_interstitials();
     ads["rewarded_shown"] = session.ads().take_rewarded_shown();

@@ -25,18 +25,22 @@ void GameController::load_data_from_saved_cadres() {
         const int slot = static_cast<int>(i);
         const int m = gm.get_save_monster(slot);
         const int w = gm.get_save_warrior(slot);
-        if (m == 0 && w == 0) {
+        // Melee wins over ranged; a cell whose values cannot be read (out of
+        // range) is a free cell, and the next save writes it back as 0.
+        const bool melee = m >= 1 && m <= kTopMonsterLevel;
+        const bool ranged = !melee && w >= 1 && w <= kTopWarriorLevel;
+        if (!melee && !ranged) {
             c.warrior_type = warrior_type_enum::none;
             c.monster_type = monster_type_enum::none;
             list_empty_cadres.push_back(&c);
-        } else if (m >= 1 && m <= kTopMonsterLevel) {
+        } else if (melee) {
             c.monster_type = static_cast<monster_type_enum>(m);
             platform::Object* o = c.list_dinosaurs[static_cast<std::size_t>(m - 1)];
             c.active_monster = o->get<Monster>();
             c.has_din = true;
             o->set_active(true);
             players_scripts->list_active_monsters.push_back(c.active_monster);
-        } else if (w >= 1 && w <= kTopWarriorLevel) {
+        } else {
             c.warrior_type = static_cast<warrior_type_enum>(w);
             platform::Object* o = c.list_warriors[static_cast<std::size_t>(w - 1)];
             c.active_warrior = o->get<Warrior>();
@@ -44,8 +48,6 @@ void GameController::load_data_from_saved_cadres() {
             o->set_active(true);
             players_scripts->list_active_warriors.push_back(c.active_warrior);
         }
-        // Any other value leaves the cell neither occupied nor free until the
-        // next save writes it back as 0.
     }
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/recent.hpp"
+
 namespace platform {
 
 // The clips a real device plays, handed to it by whoever opens it: their
@@ -29,16 +31,18 @@ public:
     virtual void stop(int voice) = 0;
     [[nodiscard]] virtual bool is_playing(int voice) const = 0;
 
-    // Clip names played since the previous call, in order.
-    [[nodiscard]] std::vector<std::string> take_played();
-    [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
+    // Clip names played since the previous call, in order (the newest ones
+    // only, when nobody took them for long, as in the window).
+    [[nodiscard]] std::vector<std::string> take_played() { return played_.take(); }
+    // The newest clip names played, in order.
+    [[nodiscard]] const std::vector<std::string>& history() const { return history_.items(); }
 
 protected:
     void record(std::string_view clip);
 
 private:
-    std::vector<std::string> played_;
-    std::vector<std::string> history_;
+    Recent<std::string> played_;
+    Recent<std::string> history_;
 };
 
 // Headless: records, plays nothing. Looping voices count as playing until

@@ -4,15 +4,9 @@
 
 namespace platform {
 
-std::vector<std::string> AudioDevice::take_played() {
-    std::vector<std::string> out;
-    out.swap(played_);
-    return out;
-}
-
 void AudioDevice::record(std::string_view clip) {
-    played_.emplace_back(clip);
-    history_.emplace_back(clip);
+    played_.add(std::string(clip));
+    history_.add(std::string(clip));
 }
 
 int RecordingAudio::play(std::string_view clip, bool loop) {

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-void Haptics::pulse(const HapticRequest& request) { pulses_.push_back(request); }
+void Haptics::pulse(const HapticRequest& request) { pulses_.add(request); }
 void Haptics::vibrate() { ++vibrations_; }
 
 }  // namespace platform

@@ -2,7 +2,10 @@
 // Haptic feedback: a heavy-impact pulse with its full request, and the device's
 // plain vibration. The recording implementation keeps every request so a test can
 // check each argument; the window's implementation also rumbles a controller.
+#include <cstdint>
 #include <vector>
+
+#include "devices/recent.hpp"
 
 namespace platform {
 
@@ -25,11 +28,13 @@ public:
     virtual void pulse(const HapticRequest& request);
     virtual void vibrate();
 
-    [[nodiscard]] const std::vector<HapticRequest>& pulses() const { return pulses_; }
+    // The newest pulse requests, oldest first, and how many were ever given.
+    [[nodiscard]] const std::vector<HapticRequest>& pulses() const { return pulses_.items(); }
+    [[nodiscard]] std::uint64_t pulse_count() const { return pulses_.total(); }
     [[nodiscard]] int vibrations() const { return vibrations_; }
 
 private:
-    std::vector<HapticRequest> pulses_;
+    Recent<HapticRequest> pulses_;
     int vibrations_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/recent.hpp"
+
 namespace platform {
 
 class Log;
@@ -12,11 +14,15 @@ class Log;
 class Links {
 public:
     virtual ~Links() = default;
-    virtual void open(std::string_view url) { opened_.emplace_back(url); }
-    [[nodiscard]] const std::vector<std::string>& opened() const { return opened_; }
+    virtual void open(std::string_view url) { opened_.add(std::string(url)); }
+    // The newest addresses asked for, oldest first, and how many ever were.
+    [[nodiscard]] const std::vector<std::string>& opened() const { return opened_.items(); }
+    [[nodiscard]] std::uint64_t opened_count() const { return opened_.total(); }
+    // The kept addresses asked for after the first `seen`.
+    [[nodiscard]] std::vector<std::string> opened_since(std::uint64_t seen) const { return opened_.since(seen); }
 
 private:
-    std::vector<std::string> opened_;
+    Recent<std::string> opened_;
 };
 
 using RecordingLinks = Links;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/recent.hpp"
+
 namespace platform {
 
 class Log {
@@ -13,17 +15,17 @@ public:
     void info(std::string_view line);
     // The lines written since the previous call, in order.
     [[nodiscard]] std::vector<std::string> take();
-    [[nodiscard]] const std::vector<std::string>& pending() const { return lines_; }
-    // Every line ever written, for tests that look back further than one take().
-    [[nodiscard]] const std::vector<std::string>& history() const { return history_; }
+    [[nodiscard]] const std::vector<std::string>& pending() const { return lines_.items(); }
+    // The newest lines ever written, for tests that look back further than one take().
+    [[nodiscard]] const std::vector<std::string>& history() const { return history_.items(); }
     // Whether info() already copies lines to standard error.
     [[nodiscard]] bool echoes() const { return echo_; }
 
 private:
-    static constexpr std::size_t kKeep = 20000;  // lines kept of each list
     bool echo_;
-    std::vector<std::string> lines_;
-    std::vector<std::string> history_;
+    // Nobody takes the lines of a window session; tests look far back.
+    Recent<std::string, 20000> lines_;
+    Recent<std::string, 20000> history_;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <png.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -183,6 +184,35 @@ std::optional<Picture> decode_picture(std::string_view bytes, std::string& error
     if (starts_with(bytes, jpg_magic, sizeof jpg_magic)) return decode_jpg(bytes, error, limits);
     error = bytes.empty() ? "picture is empty" : "not a PNG or JPG picture";
     return std::nullopt;
+}
+
+Picture shrink_to_fit(const Picture& picture, int max_width, int max_height) {
+    const int w = picture.width, h = picture.height;
+    if (w <= max_width && h <= max_height) return picture;
+    // The larger reduction of the two sides, for both: the aspect is kept.
+    const double scale = std::min(static_cast<double>(max_width) / w, static_cast<double>(max_height) / h);
+    Picture out;
+    out.width = std::max(1, static_cast<int>(w * scale));
+    out.height = std::max(1, static_cast<int>(h * scale));
+    out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    for (int y = 0; y < out.height; ++y) {
+        const int y0 = static_cast<int>(static_cast<long long>(y) * h / out.height);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * h / out.height));
+        for (int x = 0; x < out.width; ++x) {
+            const int x0 = static_cast<int>(static_cast<long long>(x) * w / out.width);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * w / out.width));
+            std::uint32_t sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* p = picture.rgba.data() + (static_cast<std::size_t>(sy) * w + x0) * 4;
+                for (int sx = x0; sx < x1; ++sx, p += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+            }
+            const auto n = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0));
+            std::uint8_t* q = out.rgba.data() + (static_cast<std::size_t>(y) * out.width + x) * 4;
+            for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
 }
 
 std::optional<std::string> encode_jpg(const Picture& picture, int quality, std::string& error) {

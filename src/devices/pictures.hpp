@@ -12,14 +12,20 @@
 
 namespace platform {
 
+// The largest picture decoded at all: the views show at most 700 x 400, so
+// anything past this is a bomb, not a sharper picture.
 struct PictureLimits {
-    int max_width = 4096;   // pixels
-    int max_height = 4096;  // pixels; 4096 x 4096 RGBA is 64 MiB
+    int max_width = 2048;   // pixels
+    int max_height = 2048;  // pixels; 2048 x 2048 RGBA is 16 MiB, held only while shrinking
 };
 
 // PNG or JPG, told apart by their first bytes; the result is RGBA.
 [[nodiscard]] std::optional<Picture> decode_picture(std::string_view bytes, std::string& error,
                                                     PictureLimits limits = {});
+
+// The picture scaled down (each pixel the average of the pixels it covers,
+// aspect kept) to fit within max_width x max_height; a copy when it already fits.
+[[nodiscard]] Picture shrink_to_fit(const Picture& picture, int max_width, int max_height);
 
 // JPG file bytes at `quality` (1..100); alpha is dropped.
 [[nodiscard]] std::optional<std::string> encode_jpg(const Picture& picture, int quality, std::string& error);

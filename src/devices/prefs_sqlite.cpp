@@ -35,10 +35,19 @@ enum class Outcome {
     ready,     // a valid store, in WAL mode
     unusable,  // the file is there but is no valid store: move it aside
     failed,    // no store can be had here (permissions, locked by another game)
+    no_room,   // the disk is full or failing: nothing is wrong with the file
 };
+
+// A full disk or a failing device: the store cannot be written now, and its
+// file (if any) is not to blame.
+bool blames_disk(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
 
 // Failures that say nothing about the file's contents: moving it aside would not help.
 bool blames_environment(int rc) {
+    if (blames_disk(rc)) return true;
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -85,6 +94,7 @@ Outcome check_and_prepare(sqlite3* db, std::string& why) {
         const int primary = rc & 0xff;
         why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? "is in use by another running copy of the game"
                                                                    : what + ": " + message(db, rc);
+        if (blames_disk(rc)) return Outcome::no_room;
         return blames_environment(rc) ? Outcome::failed : Outcome::unusable;
     };
     std::vector<std::vector<std::string>> r;
@@ -156,6 +166,7 @@ Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
         why = "cannot be opened: " + message(db, rc);
         sqlite3_close_v2(db);
         db = nullptr;
+        if (blames_disk(rc)) return Outcome::no_room;
         return existed && !blames_environment(rc) ? Outcome::unusable : Outcome::failed;
     }
     sqlite3_extended_result_codes(db, 1);
@@ -239,6 +250,17 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log, s
         if (!log.echoes()) std::fprintf(stderr, "%s\n", line.c_str());
         o = try_open(file, db, why);
     }
+    if (o == Outcome::no_room) {
+        // The environment's fault, as when the disk fills later in a run: say
+        // so, keep nothing aside, and play on from memory.
+        const std::string line = "prefs: " + file.string() + " cannot be written (" + why +
+                                 "): the disk is full or failing; playing on from memory, nothing is saved this run";
+        log.info(line);
+        if (!log.echoes()) std::fprintf(stderr, "%s\n", line.c_str());
+        std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(file, log, nullptr));
+        prefs->failing_ = true;
+        return prefs;
+    }
     if (o != Outcome::ready) {
         error = "preference store " + file.string() + " " + why;
         return nullptr;
@@ -254,7 +276,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const fs::path& file, Log& log, s
 SqlitePrefs::SqlitePrefs(fs::path file, Log& log, sqlite3* db) : file_(std::move(file)), log_(log), db_(db) {
     // Replaces SQLite's own checkpoint every 1000 pages, which would run inside
     // a setter: checkpoints wait for idle() (or the bound).
-    sqlite3_wal_hook(db_, &SqlitePrefs::on_commit, this);
+    if (db_) sqlite3_wal_hook(db_, &SqlitePrefs::on_commit, this);
 }
 
 int SqlitePrefs::on_commit(void* self, sqlite3* db, const char* name, int pages) {
@@ -291,7 +313,7 @@ bool SqlitePrefs::exec(const char* sql, std::string_view what) {
 
 void SqlitePrefs::begin_batch() {
     // Without its transaction (BEGIN failed) a batch's setters commit one by one.
-    if (batch_depth_++ == 0) in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
+    if (batch_depth_++ == 0 && db_) in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
 }
 
 void SqlitePrefs::end_batch() {
@@ -349,6 +371,7 @@ bool SqlitePrefs::load(std::string& error) {
 }
 
 void SqlitePrefs::run_write(sqlite3_stmt* stmt, std::string_view key) {
+    if (!db_) return;  // playing from memory
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -378,6 +401,7 @@ std::string SqlitePrefs::get_string(std::string_view key) const {
 
 void SqlitePrefs::set_int(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), value);
+    if (!db_) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert_, 2, value);
     run_write(upsert_, key);
@@ -385,6 +409,7 @@ void SqlitePrefs::set_int(std::string_view key, int value) {
 
 void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
+    if (!db_) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_text64(upsert_, 2, text_or_empty(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     run_write(upsert_, key);
@@ -395,6 +420,7 @@ bool SqlitePrefs::has_key(std::string_view key) const { return values_.find(key)
 void SqlitePrefs::delete_key(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
+    if (!db_) return;
     sqlite3_bind_text64(erase_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     run_write(erase_, key);
 }

@@ -14,6 +14,8 @@
 // A file that is not a valid store (garbage, truncated, another database, a
 // directory) is moved aside as "<file>.corrupt-<N>" (first free N, with its
 // -wal and -shm companions), never deleted, and an empty store is started.
+// A full disk or an I/O error at open is not the file's fault: one line says
+// so, nothing is moved, and the store plays on from memory for this run.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,6 +33,8 @@ public:
     // Opens (or creates) the store in `file`. Returns null with `error` set, naming
     // the file and the reason, only when no store can be had at all (for example
     // the directory is not writable, or another running game holds the file).
+    // When the disk is full or failing it returns a store that keeps its values
+    // in memory only.
     static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log, std::string& error);
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
@@ -59,7 +63,7 @@ private:
 
     std::filesystem::path file_;
     Log& log_;
-    sqlite3* db_;
+    sqlite3* db_;  // null: playing from memory (the disk refused the store at open)
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     // Runs a statement of the store's own (BEGIN, COMMIT); false, logged as a write failure, if it fails.

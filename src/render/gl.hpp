@@ -77,7 +77,8 @@ namespace render::gl {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                                            \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                                                      \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                                              \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                      \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 #define MB_GL_DECLARE(type, name) extern type name;
 MB_GL_FUNCTIONS(MB_GL_DECLARE)

@@ -13,7 +13,7 @@ using platform::Look;
 
 namespace {
 
-constexpr int kSupersample = 2;    // texels per window pixel, averaged by the mipmap
+constexpr int kSupersample = 2;    // drawn at this many pixels per window pixel, then averaged
 constexpr int kMaxSide = 1024;     // texels
 constexpr std::size_t kKeep = 48;  // pictures kept before unshown ones are dropped
 
@@ -85,8 +85,10 @@ void UnitPortraits::clear() {
 
 UnitPortraits::~UnitPortraits() {
     clear();
+    if (color_) gl::DeleteRenderbuffers(1, &color_);
     if (depth_) gl::DeleteRenderbuffers(1, &depth_);
     if (fbo_) gl::DeleteFramebuffers(1, &fbo_);
+    if (out_fbo_) gl::DeleteFramebuffers(1, &out_fbo_);
 }
 
 std::optional<UnitPortraits::Key> UnitPortraits::key_of(const platform::UiDraw& d, float px_per_ref) {
@@ -122,38 +124,51 @@ void UnitPortraits::prepare(SceneRenderer& scene, const std::vector<platform::Ui
 }
 
 GLuint UnitPortraits::render(SceneRenderer& scene, const Key& k, platform::Color cloth) {
+    // Drawn at kSupersample times the shown size into a kept target, then
+    // averaged down into a texture of the shown size: the picture keeps its
+    // smooth edges and holds a fifth of the texels of a supersampled texture
+    // with its mipmaps.
     if (!fbo_) gl::GenFramebuffers(1, &fbo_);
+    if (!out_fbo_) gl::GenFramebuffers(1, &out_fbo_);
     gl::BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    if (k.width > depth_w_ || k.height > depth_h_) {
-        depth_w_ = std::max(depth_w_, k.width);
-        depth_h_ = std::max(depth_h_, k.height);
+    if (k.width > target_w_ || k.height > target_h_) {
+        target_w_ = std::max(target_w_, k.width);
+        target_h_ = std::max(target_h_, k.height);
+        if (!color_) gl::GenRenderbuffers(1, &color_);
         if (!depth_) gl::GenRenderbuffers(1, &depth_);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, color_);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, target_w_, target_h_);
         gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
-        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, depth_w_, depth_h_);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, target_w_, target_h_);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     }
-    GLuint tex = 0;
-    gl::GenTextures(1, &tex);
-    gl::BindTexture(GL_TEXTURE_2D, tex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, k.width, k.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        gl::DeleteTextures(1, &tex);
-        return 0;
-    }
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 0;
     gl::Viewport(0, 0, k.width, k.height);
     gl::ClearColor(0, 0, 0, 0);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Portrait p = portrait_of(static_cast<scenes::Shape>(k.shape), k.level, cloth,
                                    static_cast<float>(k.width) / static_cast<float>(k.height));
     scene.draw(p.parts, 0, {}, p.view_proj);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+
+    const int w = std::max(1, k.width / kSupersample), h = std::max(1, k.height / kSupersample);
+    GLuint tex = 0;
+    gl::GenTextures(1, &tex);
     gl::BindTexture(GL_TEXTURE_2D, tex);
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, out_fbo_);
+    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    if (gl::CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        gl::DeleteTextures(1, &tex);
+        return 0;
+    }
+    // Halving with linear filtering samples between each 2x2 block: their mean.
+    gl::BlitFramebuffer(0, 0, k.width, k.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     gl::check("unit portrait");
     return tex;
 }

@@ -2,8 +2,9 @@
 // Unit figures shown in the screen UI (the card list, the new-unit panels):
 // the same low-poly figure the 3D scene draws, standing idle, lit, turned to
 // the viewer and fitted to the drawing's rect. Each (kind, level, colour,
-// size) is rendered once into a mipmapped texture at twice the window's pixel
-// size, so a list of many cards costs one textured rect per card a frame.
+// size) is rendered once at twice the window's pixel size and averaged down
+// into a texture of the shown size, so a list of many cards costs one
+// textured rect per card a frame.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -66,8 +67,9 @@ private:
     GLuint render(SceneRenderer& scene, const Key& k, platform::Color cloth);
 
     std::unordered_map<Key, Entry, KeyHash> entries_;
-    GLuint fbo_ = 0, depth_ = 0;
-    int depth_w_ = 0, depth_h_ = 0;
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // the supersampled target, kept at the largest size asked
+    GLuint out_fbo_ = 0;                      // writes a picture's texture
+    int target_w_ = 0, target_h_ = 0;
 };
 
 }  // namespace render

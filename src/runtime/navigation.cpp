@@ -41,11 +41,12 @@ private:
     // The walk of walker i turned to slide round the blockers it walks into.
     [[nodiscard]] glm::vec2 round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination,
                                            int& side) const;
-    [[nodiscard]] int cell_x(float x) const {
-        return std::clamp(static_cast<int>((x - origin_.x) / cell_), 0, nx_ - 1);
-    }
-    [[nodiscard]] int cell_z(float z) const {
-        return std::clamp(static_cast<int>((z - origin_.y) / cell_), 0, nz_ - 1);
+    [[nodiscard]] int cell_x(float x) const { return cell_of((x - origin_.x) / cell_, nx_); }
+    [[nodiscard]] int cell_z(float z) const { return cell_of((z - origin_.y) / cell_, nz_); }
+    // Clamped before the cast: the span of far-flung agents overflows a float.
+    [[nodiscard]] static int cell_of(float q, int count) {
+        if (!(q > 0.0f)) return 0;
+        return q >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(q);
     }
 
     std::vector<Ref<NavAgent>> members_;  // in the order they joined
@@ -106,9 +107,11 @@ void NavCrowd::rebuild(float dt) {
     // until the grid has at most a few cells per agent.
     const double max_cells = 4.0 * static_cast<double>(n) + 64.0;
     for (;;) {
-        const double fx = std::floor((hi.x - lo.x) / cell_) + 1.0;
-        const double fz = std::floor((hi.y - lo.y) / cell_) + 1.0;
-        if (fx * fz <= max_cells) {
+        double fx = std::floor((hi.x - lo.x) / cell_) + 1.0;
+        double fz = std::floor((hi.y - lo.y) / cell_) + 1.0;
+        // Agents a float's range apart: the cell overflows, one cell holds them all.
+        if (fx * fz <= max_cells || !std::isfinite(cell_)) {
+            if (!std::isfinite(cell_)) fx = fz = 1.0;
             nx_ = static_cast<int>(fx);
             nz_ = static_cast<int>(fz);
             break;
@@ -288,7 +291,8 @@ glm::vec2 NavAgent::planned_walk(const glm::vec3& from, float dt) const {
     if (!enabled_ || !has_path_ || is_stopped) return glm::vec2(0.0f);
     const glm::vec2 to(destination_.x - from.x, destination_.z - from.z);
     const float d = glm::length(to);
-    if (d <= stopping_distance || d <= 0.0f) return glm::vec2(0.0f);
+    // A destination at no finite place (damaged data) is not walked to.
+    if (d <= stopping_distance || d <= 0.0f || !std::isfinite(d)) return glm::vec2(0.0f);
     return to * (std::min(std::max(0.0f, speed) * dt, d) / d);
 }
 

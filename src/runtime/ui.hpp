@@ -69,6 +69,10 @@ public:
 class PictureView : public Component {
 public:
     std::shared_ptr<const Picture> picture;
+    // Reference-screen pixels the picture is drawn at: a larger picture is
+    // kept (and cached) at this size, not at the size it was sent at.
+    int shown_width = 0;
+    int shown_height = 0;
 };
 
 // Marks a subtree whose UiRects are in world units on a plane at this object

@@ -1,11 +1,17 @@
 #include "scenes/game_data.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 namespace scenes {
 
 std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path.string() + ": is a folder, not a file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path.string() + ": cannot be read (missing or not accessible)";
@@ -43,7 +49,7 @@ bool read_number(const nlohmann::json& obj, const char* key, const std::string& 
                  double& out, std::string& error) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_number() || it->get<double>() < lo || it->get<double>() > hi) {
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < lo || it->get<double>() > hi) {
         std::ostringstream m;
         m << where << ": field \"" << key << "\" must be a number from " << lo << " to " << hi;
         error = m.str();
@@ -91,6 +97,10 @@ bool parse_config(const nlohmann::json& j, const std::string& file, Config& out,
             !read_number(*it, "interstitial_free_levels", where, 0, 1000, free_levels, error) ||
             !read_number(*it, "interstitial_gap_seconds", where, 0, 3600, a.interstitial_gap_seconds, error))
             return false;
+        if (free_levels != std::floor(free_levels)) {
+            error = where + ": field \"interstitial_free_levels\" must be a whole number from 0 to 1000";
+            return false;
+        }
         a.interstitial_free_levels = static_cast<int>(free_levels);
     }
     return true;

@@ -24,10 +24,15 @@ Object& build_promo_panel(platform::Engine& e, Object& parent, const Config& con
     server.title->object().set_active(false);
 
     // Placeholders: the views' own look until a picture arrives.
-    Object& icon = ui_box(e, &body, "image_icon", {330, 250, 240, 240}, palette::neutral, 36);
+    const platform::Rect icon_rect{330, 250, 240, 240}, start_rect{100, 520, 700, 400};
+    Object& icon = ui_box(e, &body, "image_icon", icon_rect, palette::neutral, 36);
     server.image_icon = &icon.add<platform::PictureView>();
-    Object& start = ui_box(e, &body, "image_start", {100, 520, 700, 400}, palette::bar_back, 24);
+    Object& start = ui_box(e, &body, "image_start", start_rect, palette::bar_back, 24);
     server.image_start = &start.add<platform::PictureView>();
+    for (auto [view, r] : {std::pair{server.image_icon, icon_rect}, std::pair{server.image_start, start_rect}}) {
+        view->shown_width = static_cast<int>(r.w);
+        view->shown_height = static_cast<int>(r.h);
+    }
 
     ui_button(e, &body, "btn_open_link", {200, 970, 500, 130}, palette::fight, "PLAY NOW", 60,
               [&server] { server.btn_open_link(); });

@@ -82,7 +82,8 @@ bool parse_table(const json& j, const char* key, std::size_t count, const std::s
         const int expected = static_cast<int>(i) + 1;
         if (!get_int(e, "level", where, expected, expected, s.level, error) ||
             !get_int(e, "health", where, 1, kMaxHealth, s.health, error) ||
-            !get_int(e, "damage", where, 0, kMaxDamage, s.damage, error) ||
+            // A unit that deals no damage could never end a fight.
+            !get_int(e, "damage", where, 1, kMaxDamage, s.damage, error) ||
             !get_number(e, "time_between_hit", where, 0.05, 60, s.time_between_hit, error) ||
             !get_int(e, "hit_coin", where, 0, 1000000, s.hit_coin, error) ||
             !get_number(e, "arrow_draw", where, 0, 60, s.arrow_draw, error, false) ||
@@ -147,12 +148,19 @@ bool parse_levels(const json& j, const std::string& file, std::vector<LevelDef>&
         }
         LevelDef def;
         if (auto p = l.find("position"); p != l.end()) {
-            if (!p->is_array() || p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() ||
-                !(*p)[2].is_number()) {
-                error = where + ": field \"position\" must be a list of three numbers";
+            // The group stands on the battlefield: far beyond it nobody ever meets.
+            constexpr double kReach = 50;
+            bool ok = p->is_array() && p->size() == 3;
+            for (std::size_t k = 0; ok && k < 3; ++k) {
+                const json& c = (*p)[k];
+                ok = c.is_number() && std::isfinite(c.get<double>()) && std::abs(c.get<double>()) <= kReach;
+                if (ok) def.position[static_cast<int>(k)] = c.get<float>();
+            }
+            if (!ok) {
+                error = where + ": field \"position\" must be a list of three numbers from " +
+                        range_text(-kReach, kReach);
                 return false;
             }
-            def.position = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
         }
         if (!get_number(l, "rotation_y", where, -360, 360, def.rotation_y, error, false)) return false;
         const json* enemies = nullptr;

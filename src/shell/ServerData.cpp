@@ -23,6 +23,13 @@ platform::PictureView* view_for(const std::string& type, platform::PictureView* 
     return nullptr;
 }
 
+// The picture at the size its view shows it (as sent when no view or no size).
+platform::Picture as_shown(platform::Picture picture, const platform::PictureView* view) {
+    if (!view || view->shown_width <= 0 || view->shown_height <= 0) return picture;
+    if (picture.width <= view->shown_width && picture.height <= view->shown_height) return picture;
+    return platform::shrink_to_fit(picture, view->shown_width, view->shown_height);
+}
+
 }  // namespace
 
 std::optional<Data> read_data(std::string_view body, std::string& error) {
@@ -139,8 +146,9 @@ platform::Routine ServerData::GetImage(std::string url, std::string type) {
         co_return;
     }
     const std::string id = GameManager::current().get_ID_from_server();
-    auto shown = std::make_shared<const platform::Picture>(std::move(*picture));
-    if (platform::PictureView* view = view_for(type, image_icon, image_start)) view->picture = shown;
+    platform::PictureView* view = view_for(type, image_icon, image_start);
+    auto shown = std::make_shared<const platform::Picture>(as_shown(std::move(*picture), view));
+    if (view) view->picture = shown;
 
     platform::Files* files = engine().services().files;
     if (!plausible_store_id(id)) {
@@ -180,7 +188,7 @@ bool ServerData::show_cached(const std::string& id, const std::string& type, pla
         log("cached " + type + " picture not shown: " + error);
         return false;
     }
-    if (view) view->picture = std::make_shared<const platform::Picture>(std::move(*picture));
+    if (view) view->picture = std::make_shared<const platform::Picture>(as_shown(std::move(*picture), view));
     return true;
 }
 

@@ -22,14 +22,14 @@ TEST(AppDriver, MalformedLinesExitTwoWithTheLineNumber) {
     } cases[] = {
         {"state\nfly away\n", "line 2: unknown command \"fly\""},
         {"frames\n", "line 1: usage: frames N"},
-        {"frames -3\n", "line 1: frames: N must be a whole number >= 0, got \"-3\""},
+        {"frames -3\n", "line 1: frames: N must be a whole number from 0 to 1000000, got \"-3\""},
         {"# comment\n\ntap btn_nowhere\n", "line 3: tap: no shown control named \"btn_nowhere\""},
         {"until scene nowhere\n", "line 1: until scene: no scene named \"nowhere\""},
         {"until shown card_panel 0.5\n", "line 1: timed out after 0.5 s waiting for object card_panel to be shown"},
         {"pref set coin lots\n", "line 1: pref set: value must be a 32-bit integer or a \"quoted text\", got \"lots\""},
         {"key 7\n", "line 1: key: K must be one letter, got \"7\""},
         // the messages come from the command rows: the form's name, the usage's argument names
-        {"until scene levels soon\n", "line 1: until scene: S must be a number of seconds >= 0, got \"soon\""},
+        {"until scene levels soon\n", "line 1: until scene: S must be a number of seconds from 0 to 3600, got \"soon\""},
         {"pointer down 1\n", "line 1: usage: pointer down X Y"},
         {"pointer down 1 y\n", "line 1: pointer down: Y must be a number (pixels of the 1080x1920 screen), got \"y\""},
         {"move\n", "line 1: usage: move SLOT | move off"},

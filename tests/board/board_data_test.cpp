@@ -116,3 +116,66 @@ TEST_F(BoardData, EnemyNamesCarryTheirModelNumberForTheirStandingHeight) {
         }
     }
 }
+
+// Numbers that JSON can hold (it has no infinity) but no fight can use, some past a
+// float's range: each is refused with the range it must lie in.
+TEST_F(BoardData, EveryNumberIsFiniteAndWithinItsStatedRange) {
+    struct Case {
+        const char* file;
+        std::function<void(json&)> spoil;  // puts the marker "@" where the raw number goes
+        const char* number;                // the raw text of the number
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"levels.json", [](json& j) { j["levels"][0]["position"][0] = "@"; }, "1e39",
+         {"levels[0]", "\"position\"", "-50 to 50"}},
+        {"levels.json", [](json& j) { j["levels"][1]["position"][2] = "@"; }, "1e30", {"levels[1]", "\"position\""}},
+        {"levels.json", [](json& j) { j["levels"][0]["position"][1] = "@"; }, "-1e308", {"levels[0]", "\"position\""}},
+        {"levels.json", [](json& j) { j["levels"][0]["enemies"][0]["x"] = "@"; }, "-1e39",
+         {"enemies[0]", "\"x\"", "-50 to 50"}},
+        {"levels.json", [](json& j) { j["levels"][0]["rotation_y"] = "@"; }, "1e39", {"levels[0]", "\"rotation_y\""}},
+        {"units.json", [](json& j) { j["melee"][0]["damage"] = "@"; }, "0", {"melee[0]", "\"damage\"", "1 to"}},
+        {"units.json", [](json& j) { j["archer"][8]["damage"] = "@"; }, "0", {"archer[8]", "\"damage\""}},
+        {"units.json", [](json& j) { j["melee"][2]["health"] = "@"; }, "1e10", {"melee[2]", "\"health\""}},
+        {"units.json", [](json& j) { j["archer"][0]["time_between_hit"] = "@"; }, "1e39",
+         {"archer[0]", "\"time_between_hit\"", "0.05 to 60"}},
+        {"config.json", [](json& j) { j["ads"]["rewarded_seconds"] = "@"; }, "1e308",
+         {"\"ads\"", "\"rewarded_seconds\"", "0.5 to 120"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        json j = read(c.file);
+        c.spoil(j);
+        std::string text = j.dump();
+        text.replace(text.find("\"@\""), 3, c.number);
+        std::ofstream(dir / c.file) << text;
+        const std::string error = load_error();
+        for (const std::string& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+}
+
+TEST_F(BoardData, AConfigurationFileMustBeAFileOfWholeCountsWhereCountsAreAsked) {
+    const struct {
+        const char* text;  // the override file's content; null: a folder in its place
+        const char* expected;
+    } cases[] = {
+        {nullptr, "override.json: is a folder, not a file"},
+        {R"({"ads": {"interstitial_free_levels": 1.5}})",
+         "override.json: entry \"ads\": field \"interstitial_free_levels\" must be a whole number from 0 to 1000"},
+    };
+    for (const auto& c : cases) {
+        const fs::path over = dir / "override.json";
+        fs::remove_all(over);
+        if (c.text)
+            std::ofstream(over) << c.text;
+        else
+            fs::create_directory(over);
+        std::string error;
+        EXPECT_FALSE(scenes::load_game_data(dir, over, error).has_value());
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    std::ofstream(dir / "override.json") << R"({"ads": {"interstitial_free_levels": 3.0}})";
+    std::string error;
+    auto data = scenes::load_game_data(dir, dir / "override.json", error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->config.ads.interstitial_free_levels, 3);
+}

@@ -128,7 +128,7 @@ TEST(BoardDriver, BadSlotsFromTheProfileAreSettledByTheFirstSave) {
     EXPECT_EQ(board_of(s[0])[5], "monster 4");
     EXPECT_EQ(board_of(s[0])[6], "-");
     const auto& free = s[0]["free"];
-    EXPECT_EQ(std::find(free.begin(), free.end(), 6), free.end()) << "neither occupied nor free";
+    EXPECT_NE(std::find(free.begin(), free.end(), 6), free.end()) << "a cell that cannot be read is free";
     EXPECT_EQ(s[1]["profile"]["warrior_type5"], 0);
     EXPECT_EQ(s[1]["profile"]["monster_type5"], 4);
     EXPECT_EQ(s[1]["profile"]["warrior_type6"], 0);

@@ -106,7 +106,7 @@ TEST_F(Board, BadSavedSlotsAreSettledByTheLoadAndTheNextSave) {
     EXPECT_FALSE(cell(3).has_warrior);
     EXPECT_EQ(shown_melee(3), std::vector<int>{4});
     EXPECT_TRUE(shown_ranged(3).empty());
-    // Out of range: neither occupied nor free.
+    // Out of range: a cell that cannot be read is a free cell, from the load on.
     for (int slot : {6, 8}) {
         EXPECT_FALSE(cell(slot).has_din || cell(slot).has_warrior) << slot;
         EXPECT_TRUE(shown_melee(slot).empty() && shown_ranged(slot).empty()) << slot;
@@ -114,14 +114,15 @@ TEST_F(Board, BadSavedSlotsAreSettledByTheLoadAndTheNextSave) {
     // A bad melee value with a good ranged one: the ranged unit.
     EXPECT_TRUE(cell(10).has_warrior);
     EXPECT_EQ(shown_ranged(10), std::vector<int>{3});
-    EXPECT_EQ(free_slots(), all_but({3, 6, 8, 10}));
-    controller().add_monster_to_scene();
-    EXPECT_TRUE(cell(0).has_din) << "the unlisted cells are not offered";
+    EXPECT_EQ(free_slots(), all_but({3, 10}));
+    for (int k = 0; k < 7; ++k) controller().add_monster_to_scene();
+    EXPECT_TRUE(cell(6).has_din) << "an unreadable cell is offered in slot order";
+    EXPECT_FALSE(cell(8).has_din);
 
     controller().save_details_cadres();
     EXPECT_EQ(saved_monster(3), 4);
     EXPECT_EQ(saved_warrior(3), 0);
-    EXPECT_EQ(saved_monster(6), 0);
+    EXPECT_EQ(saved_monster(6), 1);
     EXPECT_EQ(saved_warrior(6), 0);
     EXPECT_EQ(saved_monster(8), 0);
     EXPECT_EQ(saved_warrior(10), 3);
@@ -129,7 +130,7 @@ TEST_F(Board, BadSavedSlotsAreSettledByTheLoadAndTheNextSave) {
 
     reload_levels();
     auto free = free_slots();
-    EXPECT_NE(std::find(free.begin(), free.end(), 6), free.end()) << "free after the save";
+    EXPECT_EQ(std::find(free.begin(), free.end(), 6), free.end()) << "the unit deployed there is kept";
     EXPECT_NE(std::find(free.begin(), free.end(), 8), free.end());
 }
 

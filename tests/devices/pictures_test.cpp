@@ -156,3 +156,23 @@ TEST(PlatformPictures, SizeLimitIsInclusive) {
     EXPECT_FALSE(decode_picture(*jpg_tall, error, limits));
     EXPECT_NE(error.find("limit"), std::string::npos) << error;
 }
+
+TEST(PlatformPictures, ShrinkingAveragesThePixelsAndKeepsTheAspect) {
+    Picture checker;
+    checker.width = 8;
+    checker.height = 4;
+    checker.rgba.resize(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c) checker.rgba[static_cast<std::size_t>((y * 8 + x) * 4 + c)] = (x + y) % 2 ? 200 : 100;
+    const Picture half = shrink_to_fit(checker, 4, 4);
+    EXPECT_EQ(half.width, 4);
+    EXPECT_EQ(half.height, 2);
+    for (std::uint8_t v : half.rgba) EXPECT_EQ(v, 150) << "each pixel the average of the four it covers";
+    const Picture same = shrink_to_fit(checker, 8, 8);
+    EXPECT_EQ(same.width, 8);
+    EXPECT_EQ(same.rgba, checker.rgba) << "a picture that fits is kept as it is";
+    const Picture line = shrink_to_fit(checker, 1, 100);
+    EXPECT_EQ(line.width, 1);
+    EXPECT_EQ(line.height, 1) << "never below one pixel";
+}

@@ -453,3 +453,38 @@ TEST_F(PlatformPrefsWriteFailure, FailedWriteLogsOnceAndKeepsRunning) {
     EXPECT_EQ(p->get_string("saved"), "yes");
     EXPECT_FALSE(p->has_key("big"));
 }
+
+using PlatformPrefsNoRoom = PrefsDir;
+
+// A disk that takes not one byte (here: a file size limit of zero) on a first
+// run is not a damaged store: one line says so, nothing is kept aside, and the
+// store plays on from memory, run after run.
+TEST_F(PlatformPrefsNoRoom, AFullDiskOnAFirstRunPlaysOnFromMemory) {
+    for (int run = 0; run < 2; ++run) {
+        const int rc = in_child([this] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{0, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+            Log child_log;
+            std::string error;
+            auto p = SqlitePrefs::open(file, child_log, error);
+            if (!p) return 11;
+            p->set_int("coin", 5);
+            {
+                PrefsBatch batch(*p);  // a batch from memory is no write either
+                p->set_string("name", "x");
+            }
+            p->idle();
+            if (p->get_int("coin") != 5 || p->get_string("name") != "x") return 12;
+            if (child_log.history().size() != 1) return 13;
+            if (child_log.history()[0].find("disk is full or failing") == std::string::npos) return 14;
+            return 0;
+        });
+        ASSERT_EQ(rc, 0) << "10: setrlimit, 11: no store, 12: reads, 13: not one log line, 14: wrong line";
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt"), std::string::npos) << entry.path();
+    }
+    auto p = open_store();
+    ASSERT_TRUE(p) << "the disk has room again: a normal store";
+    EXPECT_TRUE(p->all().empty());
+}

@@ -392,3 +392,27 @@ TEST(ShellServerDataRecord, StoreIdentifiers) {
     EXPECT_TRUE(game::plausible_store_id(std::string(150, 'a')));
     EXPECT_FALSE(game::plausible_store_id(std::string(151, 'a')));
 }
+
+// Pictures sent far larger than their views are kept, and cached, at the size
+// they are shown: a picture bomb costs a moment's decoding, not the window's memory.
+TEST_F(ShellServerData, LargePicturesAreKeptAndCachedAtTheSizeTheyAreShown) {
+    server.route("/icon.png", {.body = testsupport::png_bytes(testsupport::gradient(480, 240, 1))});
+    std::string error;
+    server.route("/start.jpg", {.body = *encode_jpg(testsupport::gradient(800, 800, 2), 90, error)});
+    serve_feed("yes");
+    run(server.url("/ping"), server.url("/feed"));
+    open_and_settle();
+    EXPECT_TRUE(same_size(ui.icon(), 240, 120)) << "within 240 x 240, the aspect kept";
+    EXPECT_TRUE(same_size(ui.start(), 400, 400)) << "within 700 x 400";
+    for (auto [name, w, h] : {std::tuple{"com.studio.nexticon", 240, 120}, std::tuple{"com.studio.nextstart", 400, 400}}) {
+        auto cached = decode_picture(file(name), error);
+        ASSERT_TRUE(cached) << name << ": " << error;
+        EXPECT_TRUE(same_size(&*cached, w, h)) << name;
+    }
+    server.route("/icon.png", {.body = testsupport::png_header_only(4096, 4096)});
+    serve_feed("yes", "com.studio.bomb");
+    run(server.url("/ping"), server.url("/feed"));
+    open_and_settle();
+    EXPECT_EQ(ui.icon(), nullptr) << "past the decoding limit: refused from the header";
+    EXPECT_EQ(logged("over the limit of 2048 x 2048"), 1);
+}

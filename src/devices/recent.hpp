@@ -1,0 +1,45 @@
+#pragma once
+// What a device keeps for the driver and tests (log lines, clips played,
+// haptic requests, addresses opened): the newest entries only, so a session
+// that runs for days, with nobody taking them, holds a bounded amount. Past
+// `Keep` entries the oldest half goes at once (amortised: one move per entry).
+// `total()` counts every entry ever added, for counters "since the previous look".
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+template <class T, std::size_t Keep = 1024>
+class Recent {
+public:
+    static constexpr std::size_t kKeep = Keep;
+
+    void add(T item) {
+        if (items_.size() >= kKeep) items_.erase(items_.begin(), items_.begin() + kKeep / 2);
+        items_.push_back(std::move(item));
+        ++total_;
+    }
+    // The kept entries, oldest first.
+    [[nodiscard]] const std::vector<T>& items() const { return items_; }
+    [[nodiscard]] std::uint64_t total() const { return total_; }
+    // The kept entries added after the first `seen` of all time.
+    [[nodiscard]] std::vector<T> since(std::uint64_t seen) const {
+        const std::uint64_t fresh = total_ > seen ? total_ - seen : 0;
+        const std::size_t n = fresh < items_.size() ? static_cast<std::size_t>(fresh) : items_.size();
+        return std::vector<T>(items_.end() - static_cast<std::ptrdiff_t>(n), items_.end());
+    }
+    // Hands over the kept entries and starts empty (the total stays).
+    [[nodiscard]] std::vector<T> take() {
+        std::vector<T> out;
+        out.swap(items_);
+        return out;
+    }
+
+private:
+    std::vector<T> items_;
+    std::uint64_t total_ = 0;
+};
+
+}  // namespace platform
