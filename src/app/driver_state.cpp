@@ -163,6 +163,14 @@ void add_board(ordered_json& s, const game::GameController& gc) {
                 if (auto* w = o->get<game::Warrior>()) units.push_back(unit_json("player", "warrior", static_cast<int>(i), *w));
     }
     s["board"] = board;
+    // What each cell tells the dragging player: "move", "merge", "no" or "none".
+    ordered_json drop = ordered_json::array();
+    for (const game::Cadre* c : gc.list_cadres) {
+        using Cue = game::Cadre::DropCue;
+        const Cue cue = c->drop_cue();
+        drop.push_back(cue == Cue::move ? "move" : cue == Cue::merge ? "merge" : cue == Cue::refuse ? "no" : "none");
+    }
+    s["drop"] = drop;
     ordered_json free = ordered_json::array();
     for (const game::Cadre* c : gc.list_empty_cadres) free.push_back(slot_of(gc, c));
     s["free"] = free;

@@ -20,6 +20,29 @@ void Cadre::hide_color_cadre() {
     if (highlight) highlight->enabled = false;
 }
 
+void Cadre::show_drop_cue(DropCue cue) {
+    if (!highlight) return;
+    highlight->shape = cue == DropCue::merge ? merge_shape : move_shape;
+    color_cadre();
+}
+
+void Cadre::show_refusal(bool shown) {
+    if (refusal) refusal->enabled = shown;
+}
+
+Cadre::DropCue Cadre::drop_cue() const {
+    if (refusal && refusal->enabled) return DropCue::refuse;
+    if (!highlight || !highlight->enabled) return DropCue::none;
+    return highlight->shape == merge_shape && merge_shape != move_shape ? DropCue::merge : DropCue::move;
+}
+
+platform::Look* Cadre::unit_look(bool monster) const {
+    const auto& list = monster ? list_dinosaurs : list_warriors;
+    for (platform::Object* o : list)
+        if (o->active_self()) return o->get<platform::Look>();
+    return nullptr;
+}
+
 void Cadre::hide_all_monster() {
     for (platform::Object* o : list_dinosaurs) o->set_active(false);
 }

@@ -34,11 +34,23 @@ public:
     platform::ParticleEffect* effect_one = nullptr;  // a bought unit lands here
     platform::ParticleEffect* effect_two = nullptr;  // a merge ends here
     platform::Look* highlight = nullptr;             // drawn while the cell is the drop target
+    platform::Look* refusal = nullptr;  // drawn while a dragged unit is over the cell and it will not take it
+    platform::Look::ShapeId move_shape = 0;   // the highlight's shape when a drop here moves the unit
+    platform::Look::ShapeId merge_shape = 0;  // and when it merges
+
+    // What the cell tells a dragging player about a drop on it.
+    enum class DropCue { none, move, merge, refuse };
+    [[nodiscard]] DropCue drop_cue() const;
 
     void start() override;
 
     void color_cadre();
     void hide_color_cadre();
+    // Shows the drop target's highlight in the look of a move or a merge.
+    void show_drop_cue(DropCue cue);
+    void show_refusal(bool shown);
+    // The shown unit's look, of the kind given (nullptr when none is shown).
+    [[nodiscard]] platform::Look* unit_look(bool monster) const;
     void hide_all_monster();
     void hide_all_warriors();
     // A level-1 unit on this cell; it joins the player roster unless a battle

@@ -12,6 +12,10 @@
 #include "runtime/camera.hpp"
 #include "runtime/engine.hpp"
 
+namespace platform {
+class Look;
+}
+
 namespace game {
 
 class Cadre;
@@ -34,6 +38,7 @@ public:
     platform::Object* previous_object = nullptr;  // drop target last seen by select_cadre()
     platform::Object* current_object = nullptr;   // drop target: last acceptable cell under the pointer
     platform::Object* clicked_object = nullptr;   // source cell of the drag
+    platform::Object* refused_object = nullptr;   // cell under the pointer that does not take the unit
     std::uint32_t cadre_layer = 0;                // mask of the cells' colliders
     std::uint32_t ground_layer = 0;               // mask of the ground under the board
     platform::Camera* cam = nullptr;              // pointer rays
@@ -78,9 +83,14 @@ private:
     void merge(Cadre& source, Cadre& target);
     void move_unit(Cadre& source, Cadre& target);
     void put_back(Cadre& source);
+    // The "no" cue on `cell` (nullptr: on no cell), taken off the cell that had it.
+    void show_refused(Cadre* cell);
+    // Takes off the looks of a drag: the "no" cue and the lifted unit.
+    void clear_drag_looks();
     [[nodiscard]] std::optional<platform::RayHit> cast(std::uint32_t mask) const;
 
     platform::ObjectRef level_object_;
+    platform::Look* held_look_ = nullptr;  // the dragged unit's look, drawn lifted
 };
 
 }  // namespace game

@@ -71,23 +71,36 @@ void GameController::active_move() {
         clicked_object = &c->object();
         character = c->warriors_parent;
         c->active = true;
+    } else {
+        return;
     }
+    held_look_ = c->unit_look(type_move == "monster");
+    if (held_look_) held_look_->held = true;
 }
 
 void GameController::select_cadre() {
     if (!can_move) return;
     auto hit = cast(cadre_layer);
-    if (!hit) return;
-    Cadre* c = cell_of(hit->object);
+    Cadre* c = hit ? cell_of(hit->object) : nullptr;
     Cadre* source = cell_of(clicked_object);
-    if (!c || !source) return;
-    const bool acceptable = (!c->has_din && !c->has_warrior) || c->active ||
+    if (!c || !source) {
+        show_refused(nullptr);
+        return;
+    }
+    const bool empty = !c->has_din && !c->has_warrior;
+    const bool acceptable = empty || c->active ||
                             (type_move == "monster" && c->monster_type == source->monster_type) ||
                             (type_move == "warrior" && c->warrior_type == source->warrior_type);
-    if (!acceptable) return;
+    if (!acceptable) {
+        show_refused(c);
+        return;
+    }
+    show_refused(nullptr);
     engine().log().info(c->object().name());
     current_object = &c->object();
-    c->color_cadre();
+    // The source cell (the unit goes home) and an empty one take a move; any
+    // other accepting cell holds the dragged unit's equal.
+    c->show_drop_cue(empty || c == source ? Cadre::DropCue::move : Cadre::DropCue::merge);
     if (previous_object == nullptr) {
         previous_object = current_object;
     } else if (current_object != previous_object) {
@@ -114,7 +127,22 @@ void GameController::put_back(Cadre& source) {
     if (parent && source.pos) parent->set_position(source.pos->position());
 }
 
+void GameController::show_refused(Cadre* cell) {
+    Cadre* shown = cell_of(refused_object);
+    if (shown == cell) return;
+    if (shown) shown->show_refusal(false);
+    if (cell) cell->show_refusal(true);
+    refused_object = cell ? &cell->object() : nullptr;
+}
+
+void GameController::clear_drag_looks() {
+    show_refused(nullptr);
+    if (held_look_) held_look_->held = false;
+    held_look_ = nullptr;
+}
+
 void GameController::forget_drag() {
+    clear_drag_looks();
     character = nullptr;
     current_object = nullptr;
     clicked_object = nullptr;
@@ -136,7 +164,10 @@ void GameController::cancel_drag() {
 }
 
 void GameController::release() {
-    if (current_object == nullptr) return;
+    if (current_object == nullptr) {
+        clear_drag_looks();
+        return;
+    }
     Cadre* source = cell_of(clicked_object);
     Cadre* target = cell_of(current_object);
     if (!source || !target) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "render/drop_cues.hpp"
 #include "scenes/shapes.hpp"
 
 namespace render {
@@ -340,14 +341,9 @@ void build_look(const Look& look, const glm::mat4& model, float time, std::vecto
                   shade(c, 1.12f));
             break;
         }
-        case scenes::Shape::cell_highlight: {
-            const float pulse = 0.5f + 0.5f * std::sin(time * 7.0f);
-            Builder t{translucent};
-            t.add(Primitive::cube, model, {0, 0.06f, 0}, {look.size.x * 0.98f, 0.06f, look.size.z * 0.98f},
-                  glm::vec4(c.r, c.g, c.b, 0.35f + 0.25f * pulse));
-            translucent.back().unlit = true;
-            break;
-        }
+        case scenes::Shape::cell_highlight:
+        case scenes::Shape::cell_merge:
+        case scenes::Shape::cell_refuse: build_drop_cue(look, model, time, opaque, translucent); break;
         case scenes::Shape::melee_unit:
         case scenes::Shape::archer_unit: unit(look, model, opaque, translucent); break;
         case scenes::Shape::arrow: arrow(look, model, opaque); break;

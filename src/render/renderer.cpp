@@ -175,7 +175,11 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
         const Badge* badge;
     };
     std::vector<Item> items;
-    for (const platform::CanvasDraw& c : ui_.canvases) items.push_back({glm::dot(c.position - eye, forward), &c, nullptr});
+    // While a unit is held the board's health bars (all full before a fight)
+    // are put away: the held unit and the badges under it stay clear.
+    if (!scene_.holding())
+        for (const platform::CanvasDraw& c : ui_.canvases)
+            items.push_back({glm::dot(c.position - eye, forward), &c, nullptr});
     for (const Badge& b : scene_.badges()) items.push_back({glm::dot(b.position - eye, forward), nullptr, &b});
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 

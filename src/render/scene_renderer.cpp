@@ -4,6 +4,7 @@
 
 #include "runtime/effects.hpp"
 #include "runtime/look.hpp"
+#include "render/drop_cues.hpp"
 #include "render/particles.hpp"
 #include "scenes/shapes.hpp"
 
@@ -85,6 +86,7 @@ void SceneRenderer::collect(const platform::Engine& engine) {
     opaque_.clear();
     translucent_.clear();
     badges_.clear();
+    holding_ = false;
     const float time = static_cast<float>(engine.time());
     const auto looks = engine.find_components<platform::Look>();
     // Ground first: it is drawn with its tile pattern.
@@ -94,7 +96,12 @@ void SceneRenderer::collect(const platform::Engine& engine) {
     ground_parts_ = opaque_.size();
     for (const platform::Look* l : looks) {
         if (!l->enabled || l->shape_as<scenes::Shape>() == scenes::Shape::ground) continue;
-        const glm::mat4 m = l->object().world_matrix();
+        glm::mat4 m = l->object().world_matrix();
+        if (l->held) {
+            build_held_shadow(*l, m, translucent_);
+            m = held_model(*l, m);
+            holding_ = true;
+        }
         build_look(*l, m, time, opaque_, translucent_);
         const scenes::Shape shape = l->shape_as<scenes::Shape>();
         const bool is_unit = shape == scenes::Shape::melee_unit || shape == scenes::Shape::archer_unit;

@@ -42,6 +42,8 @@ public:
     [[nodiscard]] const std::vector<Part>& opaque() const { return opaque_; }
     [[nodiscard]] const std::vector<Part>& translucent() const { return translucent_; }
     [[nodiscard]] const std::vector<Badge>& badges() const { return badges_; }
+    // Whether the player holds a unit in a drag this frame.
+    [[nodiscard]] bool holding() const { return holding_; }
 
     ~SceneRenderer();
 
@@ -62,6 +64,7 @@ private:
     std::vector<GpuVertex> batch_;
     std::vector<Part> opaque_, translucent_;
     std::vector<Badge> badges_;
+    bool holding_ = false;
     std::size_t ground_parts_ = 0;  // leading opaque parts that are ground (tiled)
 };
 

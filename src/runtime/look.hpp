@@ -38,6 +38,10 @@ public:
     int level = 0;         // shapes of units only: their level
     bool enemy = false;    // shapes of units only: drawn in the enemy colour scheme
     bool enabled = true;
+    // Shapes of units only: picked up by the player's finger. Drawn lifted
+    // clear of the board (and of the unit it hovers over), with a shadow on
+    // the ground.
+    bool held = false;
 
     // Written each frame by an Animator on the same object: the state being
     // played ("idle", "run", "hit", "die", "win") and the seconds spent in it.

@@ -35,6 +35,7 @@ constexpr int kRows = 3;
 
 constexpr platform::Color kCellColor{0.32f, 0.52f, 0.30f, 1};
 constexpr platform::Color kHighlightColor{1.0f, 0.92f, 0.35f, 0.75f};
+constexpr platform::Color kRefusalColor{0.92f, 0.16f, 0.14f, 1};
 constexpr platform::Color kGroundColor{0.42f, 0.66f, 0.34f, 1};
 constexpr platform::Color kGridColor{0.95f, 0.95f, 0.85f, 0.8f};
 constexpr platform::Color kEnemyColor{0.85f, 0.25f, 0.25f, 1};
@@ -114,6 +115,12 @@ game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
     glow.local_position.y = 0.06f;
     c.highlight = &glow.add<Look>(Shape::cell_highlight, kHighlightColor, glm::vec3(kCellSize, 0.05f, kCellSize));
     c.highlight->enabled = false;
+    Object& no = e.create("refusal", &cell);
+    no.local_position.y = 0.06f;
+    c.refusal = &no.add<Look>(Shape::cell_refuse, kRefusalColor, glm::vec3(kCellSize, 0.05f, kCellSize));
+    c.refusal->enabled = false;
+    c.move_shape = static_cast<Look::ShapeId>(Shape::cell_highlight);
+    c.merge_shape = static_cast<Look::ShapeId>(Shape::cell_merge);
 
     c.dinosaur_parent = &e.create("dinosaur_parent", &cell);
     c.warriors_parent = &e.create("warriors_parent", &cell);

@@ -134,3 +134,25 @@ TEST(BoardDriver, BadSlotsFromTheProfileAreSettledByTheFirstSave) {
     EXPECT_EQ(s[1]["profile"]["warrior_type6"], 0);
     EXPECT_EQ(s[1]["profile"]["monster_type3"], 1);
 }
+
+TEST(BoardDriver, StateTellsEachCellsDropCueDuringADrag) {
+    TempDir profile;
+    // 0 and 1: melee 1; 2: the first-run melee 1; 6: melee 3; 12: the first-run archer.
+    auto s = run_states(profile,
+                        "until scene levels\npref set monster_type0 1\npref set monster_type1 1\n"
+                        "pref set monster_type6 3\nreload\nframes 2\n"
+                        "press 0\nstate\nmove 1\nstate\nmove 6\nstate\nmove 8\nstate\nrelease\nstate\n");
+    ASSERT_EQ(s.size(), 5u);
+    auto cues = [](const json& state) {
+        std::string out;
+        for (const auto& c : state.at("drop")) out += c == "move" ? 'm' : c == "merge" ? 'M' : c == "no" ? 'x' : '.';
+        return out;
+    };
+    EXPECT_EQ(cues(s[0]), "m..............");
+    EXPECT_EQ(cues(s[1]), ".M.............");
+    EXPECT_EQ(cues(s[2]), ".M....x........") << "no under the finger, the merge target still lit";
+    EXPECT_EQ(cues(s[3]), "........m......");
+    EXPECT_EQ(cues(s[4]), "...............");
+    EXPECT_EQ(board_of(s[4])[8], "monster 1");
+    EXPECT_EQ(s[4].at("board").size(), 15u) << "the board member keeps its shape";
+}
