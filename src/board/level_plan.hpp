@@ -2,7 +2,7 @@
 // Which enemy group a stored level plays: the endless continuation.
 //
 // Levels 1..N play the N templates as written. After the last one the levels
-// cycle through the last kEndlessCycle templates (two boss levels in each
+// cycle through the last kEndlessCycle templates (three boss levels in each
 // lap), and each lap raises every enemy by one more level: level N+1+k plays
 // template N-C+1+(k mod C) with every enemy floor(k/C)+1 levels higher, a
 // level past its kind's top continuing the unit table's last step in health
@@ -12,7 +12,7 @@
 
 namespace game {
 
-inline constexpr int kEndlessCycle = 20;  // templates in one lap of the endless continuation
+inline constexpr int kEndlessCycle = 30;  // templates in one lap of the endless continuation
 
 struct LevelPlan {
     std::size_t index = 0;  // template, counted from 0

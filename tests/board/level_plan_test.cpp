@@ -18,7 +18,7 @@ TEST(BoardLevelPlan, LevelsPastTheLastTemplateCycleTheLastTemplatesOneLapStronge
         {-5, 0, 0},          // below the first: the first
         {0, 0, 0},           // as written up to the last template
         {59, 59, 0},
-        {60, 40, 1},         // then the last twenty, one level stronger
+        {60, 40, 1},         // then the last twenty (the lap here), one level stronger
         {79, 59, 1},
         {80, 40, 2},
         {99, 59, 2},
@@ -27,11 +27,12 @@ TEST(BoardLevelPlan, LevelsPastTheLastTemplateCycleTheLastTemplatesOneLapStronge
         {INT_MAX, 40 + (INT_MAX - 60) % 20, (INT_MAX - 60) / 20 + 1},
     };
     for (const auto& c : cases) {
-        const auto p = plan_level(c.stored, 60);
+        const auto p = plan_level(c.stored, 60, 20);
         EXPECT_EQ(p.index, c.index) << c.stored;
         EXPECT_EQ(p.lap, c.lap) << c.stored;
     }
-    // Fewer templates than a lap: the lap is every template.
+    // The shipped lap, and fewer templates than a lap: the lap is every template.
+    EXPECT_EQ(plan_level(60, 60).index, static_cast<std::size_t>(60 - game::kEndlessCycle));
     EXPECT_EQ(plan_level(7, 5).index, 2u);
     EXPECT_EQ(plan_level(7, 5).lap, 1);
     EXPECT_EQ(plan_level(INT_MAX, 1).index, 0u);
