@@ -106,7 +106,7 @@ void SceneRenderer::collect(const platform::Engine& engine) {
         const scenes::Shape shape = l->shape_as<scenes::Shape>();
         const bool is_unit = shape == scenes::Shape::melee_unit || shape == scenes::Shape::archer_unit;
         if (is_unit && l->level > 0 && l->pose != "die") {
-            const float h = badge_height(*l) + pose_for(l->pose, l->pose_time, false).lift * l->size.y;
+            const float h = badge_height(*l) + pose_for(*l, false).lift * l->size.y;
             badges_.push_back({glm::vec3(m * glm::vec4(0, h, 0, 1)), 0.34f * l->size.x, l->level, l->enemy});
         }
     }
