@@ -60,6 +60,7 @@ private:
 
     void prepare_for_battle();  // the battle's part of the first frame
     void choose_next_target();  // after a kill
+    void wait_for_walker(platform::Object& goal);
 };
 
 }  // namespace game

@@ -42,6 +42,7 @@ void Monster::prepare_for_battle() {
 
 void Monster::set_destination(platform::Object& tar) {
     agent->set_enabled(true);
+    agent->is_stopped = false;
     animate_monster("run");
     target = tar.ref();
     agent->set_destination(tar.position());
@@ -79,13 +80,28 @@ void Monster::update() {
     if (agent->remaining_distance() < kStrikeReach) {
         if (fight) return;
         fight = true;
+        agent->is_stopped = false;
         engine().log().info("reached");
         agent->blocks_when_off = true;  // walkers go round a unit that stands striking
         agent->set_enabled(false);
         start_routine(fighting(target));
     } else if (!fight) {
+        wait_for_walker(*goal);
         agent->set_destination(goal->position());
     }
+}
+
+// Two melee units that walk for each other round the same blockers go the same
+// way round and would follow each other round them for ever. So an enemy that
+// has to go round while the player unit it goes for walks for it stands and
+// waits for that unit to come, until either of them changes its target.
+void Monster::wait_for_walker(platform::Object& goal) {
+    const Monster* other = target_monster_.get(&goal);
+    const bool coming = is_enemy && other && other->active && !other->fight && other->target.get() == &object();
+    const bool waiting = coming && (agent->is_stopped || agent->detouring());
+    if (waiting == agent->is_stopped) return;
+    agent->is_stopped = waiting;
+    animate_monster(waiting ? "idle" : "run");
 }
 
 platform::Routine Monster::fighting(platform::ObjectRef enemy) {

@@ -83,6 +83,8 @@ public:
     [[nodiscard]] float remaining_distance() const;
     // World velocity of the last motion phase (walk and push together), units per second.
     [[nodiscard]] const glm::vec3& velocity() const { return velocity_; }
+    // Going round a blocker that stands in its way (see "Going round").
+    [[nodiscard]] bool detouring() const { return detour_side_ != 0; }
 
 private:
     friend class NavCrowd;

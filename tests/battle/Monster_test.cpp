@@ -153,3 +153,103 @@ TEST_F(BattleMelee, AFightWithNoEnemiesDeclaresNothing) {
     EXPECT_FALSE(is_shown("winpanel"));
     EXPECT_FALSE(is_shown("lose_panel"));
 }
+
+TEST_F(BattleMelee, TheSecondStrikerOfAVictimFindsItDeadDoesNoDamageAndRetargets) {
+    open_arena();
+    // The first striker's blows fall 1.0 s after arrival, the second's 1.4 s:
+    // the second's first blow finds the victim killed by the first.
+    Monster& first = melee(false, {-0.6f, 0, 0}, stats(50, 10, 1.0f, 2), "first");
+    Monster& second = melee(false, {0.6f, 0, 0}, stats(50, 10, 1.4f, 5), "second");
+    Monster& victim = melee(true, {0, 0, -1.5f}, stats(10, 0, 100.0f), "enemy_melee_x");
+    game::Warrior& behind = archer(true, {0, 0, -8.0f}, stats(500, 0, 100.0f));
+    step();
+    UiManager::instance->btn_fight();
+    for (int i = 0; i < 120 && !(first.fight && second.fight); ++i) step();
+    ASSERT_TRUE(first.fight && second.fight) << "both stand striking the one victim";
+    for (int i = 0; i < 200 && victim.active; ++i) step();
+    ASSERT_FALSE(victim.active);
+    EXPECT_EQ(victim.health, 0);
+    EXPECT_EQ(UiManager::instance->total_coin_in_level, 2) << "one paying blow, the first striker's";
+    EXPECT_EQ(first.target.get(), &behind.object()) << "the killer goes on to the archer";
+    EXPECT_EQ(second.target.get(), &victim.object()) << "the second has not struck yet";
+    for (int i = 0; i < 120 && second.target.get() == &victim.object(); ++i) step();
+    EXPECT_EQ(second.target.get(), &behind.object());
+    EXPECT_EQ(victim.health, 0) << "the blow on the body did nothing";
+    EXPECT_EQ(UiManager::instance->total_coin_in_level, 2) << "and paid nothing";
+    EXPECT_EQ(second.current_anim, "run");
+    for (int i = 0; i < 600 && behind.health == 500; ++i) step();
+    EXPECT_LT(behind.health, 500) << "both walked on and strike the archer";
+}
+
+TEST_F(BattleMelee, AnEnemyWalksToThePlayersArcherWhenThePlayerHasNoMelee) {
+    open_arena();
+    game::Warrior& bow = archer(false, {1.0f, 0, 3.0f}, stats(20, 0, 100.0f));
+    Monster& walker = melee(true, {-1.0f, 0, -6.0f}, stats(100, 5, 0.5f), "enemy_melee_x");
+    step();
+    UiManager::instance->btn_fight();
+    step();
+    EXPECT_EQ(walker.target.get(), &bow.object());
+    EXPECT_EQ(walker.current_anim, "run");
+    // 9.2 units at 3.5 a second, then four blows half a second apart.
+    for (int i = 0; i < 300 && gc().game_run; ++i) step();
+    EXPECT_FALSE(gc().game_run);
+    EXPECT_FALSE(bow.active);
+    EXPECT_EQ(bow.current_anim, "die");
+    EXPECT_EQ(count_log("you lose"), 1);
+    EXPECT_EQ(walker.current_anim, "win");
+    EXPECT_LT(glm::length(walker.object().position() - bow.object().position()), 2.0f) << "struck from near by";
+}
+
+TEST_F(BattleMelee, AStrikerWalksPastBodiesAndStrikingUnitsToAFarArcher) {
+    // A wall of four weak enemy melee units that come to strike; a harmless
+    // player unit in front of the striker, which stands striking whatever it
+    // reaches; the enemy archer far behind the wall. The striker kills the
+    // wall, then must get past the bodies and the units striking round it.
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        open_arena(60, seed);
+        Monster& striker = melee(false, {0, 0, 3.0f}, stats(1000, 10, 0.6f), "striker");
+        melee(false, {0, 0, 1.5f}, stats(1000, 0, 1.0f), "shield");
+        for (int k = 0; k < 4; ++k)
+            melee(true, {-1.65f + 1.1f * static_cast<float>(k), 0, -2.0f}, stats(10, 0, 1.0f),
+                  "enemy_melee_" + std::to_string(k));
+        game::Warrior& far = archer(true, {0, 0, -12.0f}, stats(30, 0, 100.0f));
+        step();
+        UiManager::instance->btn_fight();
+        int frames = 0;
+        for (; frames < 60 * 30 && far.active; ++frames) step();
+        EXPECT_FALSE(far.active) << "the archer is reached and killed";
+        // Seven blows 0.6 s apart, some 20 units of walking at 3.5 a second
+        // from victim to victim and on to the archer, and the ways round.
+        EXPECT_LT(frames, 60 * 15);
+        EXPECT_EQ(count_log("you win"), 1);
+        EXPECT_TRUE(striker.active);
+    }
+}
+
+TEST_F(BattleMelee, TwoUnitsGoingForEachOtherRoundAWallMeetInBoundedTime) {
+    // A wall of standing blockers between them: going round it the same way,
+    // each would follow the other round it for ever.
+    for (float off : {0.0f, 0.4f, -0.4f}) {
+        SCOPED_TRACE(testing::Message() << "offset " << off);
+        open_arena();
+        Monster& mine = melee(false, {off, 0, 3.0f}, stats(100, 10, 0.5f));
+        Monster& theirs = melee(true, {0, 0, -3.0f}, stats(30, 0, 100.0f), "enemy_melee_x");
+        for (int k = 0; k < 3; ++k) {
+            platform::Object& b = engine().create("blocker" + std::to_string(k));
+            b.local_position = {-1.1f + 1.1f * static_cast<float>(k), 0, 0};
+            auto& a = b.add<platform::NavAgent>();
+            a.radius = mine.agent->radius;
+            a.blocks_when_off = true;
+            a.set_enabled(false);
+        }
+        step();
+        UiManager::instance->btn_fight();
+        int frames = 0;
+        for (; frames < 60 * 20 && theirs.active; ++frames) step();
+        EXPECT_FALSE(theirs.active);
+        // Six units of walking and the way round the wall, then three blows.
+        EXPECT_LT(frames, 60 * 6);
+        EXPECT_EQ(mine.current_anim, "win");
+    }
+}
