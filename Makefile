@@ -5,7 +5,7 @@ RELEASE := build/release
 ASAN := build/asan
 GEN := -G Ninja
 
-.PHONY: setup build build-asan play test bench fuzz clean
+.PHONY: setup build build-asan play test bench fuzz clean web serve test-web bench-web
 
 setup:
 	@scripts/setup.sh
@@ -24,6 +24,7 @@ play: build
 test: build build-asan
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-web
 
 # The speed and frame-time goals, one table (the window rows under Xvfb when
 # there is no display). BENCH_CPUS=0-3 and LP_NUM_THREADS=4 match a 4-core machine.
@@ -40,3 +41,36 @@ fuzz: setup
 
 clean:
 	rm -rf build
+
+# --- web build ---------------------------------------------------------------
+# The game for a phone's browser in build/web: the libraries are built once from
+# Debian's sources into build/web-libs (scripts/web_libs.sh), then emscripten
+# builds the game. `make serve` shows it on this machine.
+WEB_CMAKE := build/web-cmake
+PORT ?= 8000
+export NODE_PATH ?= /usr/share/nodejs
+
+web: setup
+	@prefix=$$(JOBS=$(JOBS) scripts/web_libs.sh) && \
+	  emcmake cmake -S . -B $(WEB_CMAKE) $(GEN) -DCMAKE_BUILD_TYPE=Release -DMB_WEB_LIBS="$$prefix" >/dev/null
+	@cmake --build $(WEB_CMAKE) -j $(JOBS)
+
+serve: web
+	@echo "serving build/web at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
+	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory build/web
+
+# Installs tests/web's packages from its lock file unless they are there already.
+NPM_CI = cd tests/web && { node -e "process.exit(require('./node_modules/playwright-core/package.json').version === \
+  require('./package.json').devDependencies['playwright-core'] ? 0 : 1)" 2>/dev/null || \
+  npm ci --no-audit --no-fund --loglevel=error; }
+
+# The browser tests: Playwright (tests/web, pinned by its lock file) drives
+# Debian's Chromium as a phone through the web build.
+test-web: web
+	@$(NPM_CI)
+	cd tests/web && node --test --test-concurrency=1 game.test.mjs
+
+# Speed figures of the web build (size, load time, battle frame times).
+bench-web: web
+	@$(NPM_CI)
+	cd tests/web && node bench.mjs

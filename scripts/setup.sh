@@ -15,6 +15,29 @@ PACKAGES=(
   python3
 )
 
+# The web build and its browser tests: emscripten, the Debian source packages
+# of the libraries (dpkg-dev unpacks them), Chromium, and Node.js with npm for
+# Playwright. A machine whose Node.js came from elsewhere keeps its own npm.
+PACKAGES+=(emscripten dpkg-dev chromium imagemagick openssl)
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+
+# Debian 12 ships its source lists switched off: the web build's libraries are
+# rebuilt from `apt-get source`, which needs deb-src on the same list.
+sources_changed=0
+enable_deb_src() {
+  local list=/etc/apt/sources.list.d/debian.sources
+  [[ -f "$list" ]] || return 0
+  grep -q '^Types:.*deb-src' "$list" && return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "setup: deb-src is off in $list; run as root: sed -i 's/^Types: deb\$/Types: deb deb-src/' $list" >&2
+    exit 1
+  fi
+  sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
+  sources_changed=1
+}
+enable_deb_src
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
@@ -22,6 +45,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
+  [[ $sources_changed -eq 1 ]] && apt-get update
   exit 0
 fi
 

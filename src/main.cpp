@@ -10,6 +10,34 @@
 #include "render/chart_png.hpp"
 #include "render/window.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/driver_state.hpp"
+#include "devices/ads_house.hpp"
+
+namespace {
+scenes::Session* web_session = nullptr;  // the page's one game, for the test hook below
+}
+
+// The browser tests' one window into the game: the driver's `state` object as
+// JSON text (where each control is on the reference screen, the board, the
+// profile), plus whether a house advert covers the screen, so a test can tap
+// where a player would. Read-only.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mb_web_state() {
+    static std::string text;
+    static app::StateCursor cursor;
+    if (!web_session) return "null";
+    auto state = app::build_state(*web_session, cursor);
+    if (const auto* ads = dynamic_cast<const platform::HouseAds*>(&web_session->ads())) {
+        const platform::HouseAdView view = ads->current();
+        state["advert"] = {{"showing", view.kind != platform::HouseAdView::none}, {"closable", view.closable}};
+    }
+    text = state.dump();
+    return text.c_str();
+}
+#endif
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
@@ -22,6 +50,12 @@ int main(int argc, char** argv) {
         std::cout << app::usage_text();
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the game is the window, and its profile is the IndexedDB mount
+    // the page's script set up (and filled from the browser's storage) before main.
+    options->mode = app::Mode::window;
+    if (options->session.profile_dir.empty()) options->session.profile_dir = "/profile";
+#endif
     if (options->mode == app::Mode::sim) return app::run_sim_mode(*options, render::write_chart_png);
     options->session.echo_log = options->mode == app::Mode::window;
     scenes::Session session(options->session);
@@ -30,6 +64,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+#ifdef __EMSCRIPTEN__
+    web_session = &session;
+#endif
     if (options->mode == app::Mode::window) return render::run_window(session, options->window);
 
     session.boot();

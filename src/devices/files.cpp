@@ -7,6 +7,10 @@
 #include <unistd.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -115,6 +119,12 @@ bool Files::write(std::string_view name, std::string_view bytes, std::string& er
         fs::remove(tmp, ec);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page this directory is an IndexedDB mount: a written file reaches the
+    // browser's storage only when the file system is synced (the page's script
+    // runs one sync at a time and repeats it if writes came in meanwhile).
+    EM_ASM({ if (Module.mbSyncFiles) Module.mbSyncFiles(); });
+#endif
     return true;
 }
 

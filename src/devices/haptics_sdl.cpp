@@ -3,8 +3,23 @@
 #include <SDL.h>
 
 #include <algorithm>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace platform {
+
+namespace {
+
+// A phone's browser reaches the vibration motor a desktop lacks, where it offers
+// the vibration API (not every browser does; then this does nothing).
+void vibrate_motor([[maybe_unused]] float seconds) {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, static_cast<int>(seconds * 1000.0f));
+#endif
+}
+
+}  // namespace
 
 HapticFeel feel_of(HapticKind kind) {
     switch (kind) {
@@ -26,6 +41,7 @@ void SdlHaptics::pulse(const HapticRequest& request) {
     Haptics::pulse(request);
     const HapticFeel feel = feel_of(request.kind);
     if (request.rumble_gamepad) rumble(feel, request.controller_id);
+    if (request.fallback_to_vibration) vibrate_motor(feel.seconds);
     if (on_shake) on_shake(feel.strength, feel.seconds);
 }
 
@@ -33,6 +49,7 @@ void SdlHaptics::vibrate() {
     Haptics::vibrate();
     const HapticFeel feel = vibration_feel();
     rumble(feel, -1);
+    vibrate_motor(feel.seconds);
     if (on_shake) on_shake(feel.strength, feel.seconds);
 }
 

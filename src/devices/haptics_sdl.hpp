@@ -3,7 +3,8 @@
 // vibration rumbles every connected SDL game controller (opened when first
 // needed; none connected is fine) and asks the renderer, through `on_shake`,
 // for a short, small camera shake. A heavy pulse shakes harder and shorter than
-// the plain vibration. Every request is also recorded by the base class.
+// the plain vibration. In a phone's browser the vibration motor runs as well.
+// Every request is also recorded by the base class.
 #include <cstdint>
 #include <functional>
 #include <vector>

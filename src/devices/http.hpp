@@ -89,6 +89,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The network client of this build: libcurl natively, the browser's fetch on the web.
+[[nodiscard]] std::unique_ptr<Http> make_device_http(HttpOptions options = {});
+
 // Percent-encodes every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~), so a
 // value appended to an address stays one query value.
 [[nodiscard]] std::string url_encode_component(std::string_view value);

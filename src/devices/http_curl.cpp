@@ -161,4 +161,6 @@ void CurlHttp::poll() {
 
 std::size_t CurlHttp::in_flight() const { return impl_->transfers.size(); }
 
+std::unique_ptr<Http> make_device_http(HttpOptions options) { return std::make_unique<CurlHttp>(options); }
+
 }  // namespace platform

@@ -4,12 +4,16 @@
 // time, and reading it as the other kind gives that kind's default. Every setter
 // is durable when it returns, as far as a crash of the game goes (inside a
 // PrefsBatch: when the batch ends).
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace platform {
+
+class Log;
 
 using PrefValue = std::variant<int, std::string>;
 
@@ -63,5 +67,10 @@ public:
 private:
     std::map<std::string, PrefValue, std::less<>> values_;
 };
+
+// The durable store of this build, in `profile_dir`: SQLite natively, the
+// browser's own storage on the web. Null with `error` set when none can be had.
+[[nodiscard]] std::unique_ptr<Prefs> open_device_prefs(const std::filesystem::path& profile_dir, Log& log,
+                                                       std::string& error);
 
 }  // namespace platform

@@ -427,4 +427,8 @@ void SqlitePrefs::delete_key(std::string_view key) {
 
 std::map<std::string, PrefValue> SqlitePrefs::all() const { return {values_.begin(), values_.end()}; }
 
+std::unique_ptr<Prefs> open_device_prefs(const std::filesystem::path& profile_dir, Log& log, std::string& error) {
+    return SqlitePrefs::open(profile_dir / "prefs.sqlite3", log, error);
+}
+
 }  // namespace platform

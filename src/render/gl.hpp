@@ -5,8 +5,12 @@
 // a call to anything else does not compile.
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL2: the same subset, under its ES name
+#else
 #define GL_GLEXT_LEGACY
 #include <GL/glcorearb.h>
+#endif
 
 namespace render::gl {
 

@@ -4,6 +4,17 @@
 
 namespace render {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// A page draws through WebGL2, which is OpenGL ES 3.0.
+constexpr int kProfile = SDL_GL_CONTEXT_PROFILE_ES, kMajor = 3, kMinor = 0;
+constexpr const char* kApi = "WebGL2";
+#else
+constexpr int kProfile = SDL_GL_CONTEXT_PROFILE_CORE, kMajor = 3, kMinor = 3;
+constexpr const char* kApi = "OpenGL 3.3";
+#endif
+}  // namespace
+
 GlWindow::~GlWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -17,9 +28,9 @@ bool GlWindow::open(const char* title, int width, int height, bool hidden, std::
         return false;
     }
     video_ = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kProfile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kMinor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -37,19 +48,19 @@ bool GlWindow::open(const char* title, int width, int height, bool hidden, std::
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("OpenGL 3.3 is not available on this display (") + SDL_GetError() +
+        error = std::string(kApi) + " is not available on this display (" + SDL_GetError() +
                 "); update the graphics driver, or use Mesa's software renderer (LIBGL_ALWAYS_SOFTWARE=1)";
         return false;
     }
     if (!gl::load(error)) {
-        error = "OpenGL 3.3 is not available: " + error;
+        error = std::string(kApi) + " is not available: " + error;
         return false;
     }
     GLint major = 0, minor = 0;
     gl::GetIntegerv(GL_MAJOR_VERSION, &major);
     gl::GetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major < 3 || (major == 3 && minor < 3)) {
-        error = "OpenGL 3.3 is not available: the driver gives " + std::to_string(major) + "." +
+    if (major < kMajor || (major == kMajor && minor < kMinor)) {
+        error = std::string(kApi) + " is not available: the driver gives " + std::to_string(major) + "." +
                 std::to_string(minor) + "; update the graphics driver, or use LIBGL_ALWAYS_SOFTWARE=1";
         return false;
     }

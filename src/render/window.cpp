@@ -1,6 +1,9 @@
 #include "render/window.hpp"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -107,38 +110,62 @@ public:
           pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()) {}
 
     int run() {
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        auto seconds = [freq](Uint64 counter) { return static_cast<double>(counter) / freq; };
-        Uint64 last = SDL_GetPerformanceCounter();
+        last_ = now();
+#ifdef __EMSCRIPTEN__
+        // The browser calls one pass per display frame and shows what it drew;
+        // this never returns, and the stack of the caller stays alive.
+        emscripten_set_main_loop_arg([](void* self) { static_cast<Interactive*>(self)->iterate(); }, this, 0, 1);
+#else
         while (!quit_) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) handle(ev);
-            if (quit_) break;
-            if (paused_) {
+            if (iterate()) {
+                // A real vsync has already held the frame in the swap; anything else
+                // (no vsync, a virtual display, a faster display) is held here.
+                const double wait = deadline_.wait(frame_start_, frame_done_);
+                if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            } else if (paused_ && !quit_) {
                 SDL_WaitEventTimeout(nullptr, 100);
-                last = SDL_GetPerformanceCounter();
+                last_ = now();
                 pacer_.reset();
                 deadline_.reset();
-                continue;
             }
-            const Uint64 start = SDL_GetPerformanceCounter();
-            const double elapsed = seconds(start - last);
-            last = start;
-            frame(elapsed);
-            // The swap is part of the frame: a software renderer rasterises there.
-            window_.swap();
-            window_.wait_for_gpu();
-            const Uint64 done = SDL_GetPerformanceCounter();
-            record(elapsed, seconds(done - start));
-            // A real vsync has already held the frame in the swap; anything else
-            // (no vsync, a virtual display, a faster display) is held here.
-            const double wait = deadline_.wait(seconds(start), seconds(done));
-            if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
+#endif
         return 0;
     }
 
 private:
+    static double now() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    // One pass of the loop: the events, the game steps due, one drawn frame.
+    // False when nothing was drawn (paused, or the player quit).
+    bool iterate() {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev);
+        if (quit_) return false;
+        const double start = now();
+        if (paused_) {
+            last_ = start;
+            pacer_.reset();
+            return false;
+        }
+        const double elapsed = start - last_;
+        last_ = start;
+        frame(elapsed);
+#ifndef __EMSCRIPTEN__
+        // The swap is part of the frame: a software renderer rasterises there.
+        // (A browser shows the frame itself once the pass returns.)
+        window_.swap();
+        window_.wait_for_gpu();
+#endif
+        const double done = now();
+        record(elapsed, done - start);
+        frame_start_ = start;
+        frame_done_ = done;
+        return true;
+    }
+
     void frame(double elapsed) {
         platform::Engine& engine = session_.engine();
         for (int n = pacer_.advance(elapsed); n > 0; --n) engine.step();
@@ -295,6 +322,9 @@ private:
     bool quit_ = false, paused_ = false, readout_on_ = false;
     std::string readout_;
     double frames_ = 0, time_ = 0, busy_ = 0;
+    double last_ = 0;         // seconds on the performance counter at the last pass
+    double frame_start_ = 0;  // when the last drawn pass began and ended
+    double frame_done_ = 0;
 };
 
 int run_interactive(scenes::Session& session, const WindowOptions& options) {

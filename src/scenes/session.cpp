@@ -4,7 +4,6 @@
 
 #include <system_error>
 
-#include "devices/prefs_sqlite.hpp"
 #include "scenes/scene_list.hpp"
 
 namespace scenes {
@@ -48,7 +47,7 @@ bool Session::init(std::string& error) {
     }
     if (!prefs_ && !options_.memory_prefs) {
         std::string prefs_error;
-        auto store = platform::SqlitePrefs::open(profile_dir_ / "prefs.sqlite3", log_, prefs_error);
+        auto store = platform::open_device_prefs(profile_dir_, log_, prefs_error);
         if (!store) {
             error = prefs_error;
             return false;
@@ -68,7 +67,7 @@ void Session::boot() {
     s.audio = audio_.get();
     s.links = links_.get();
     s.ads = ads_.get();
-    if (!http_) http_ = std::make_unique<platform::CurlHttp>();
+    if (!http_) http_ = platform::make_device_http();
     s.http = http_.get();
     files_ = std::make_unique<platform::Files>(profile_dir_);
     s.files = files_.get();

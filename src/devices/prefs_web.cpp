@@ -1,0 +1,153 @@
+// The preference store of the web build: the page's localStorage.
+//
+// Why localStorage and not SQLite on IndexedDB: the store is about forty small
+// keys, and the game expects a setter to be durable when it returns. A
+// localStorage write is synchronous and is kept by the browser across reloads
+// and closed tabs the moment the call returns; IndexedDB is asynchronous, so a
+// tab closed between a write and its sync would lose it. Values are mirrored in
+// memory, as in the native store, so reads never reach the page.
+//
+// Each key is stored as "merge-battle:" + key, its value tagged with its kind
+// ("i:" + decimal or "s:" + text), so one store shares the page's origin with
+// nothing else of ours and a key keeps one kind at a time. A write the browser
+// refuses (storage full, storage switched off) is kept for this run only and
+// logged once per run of failures. A batch needs nothing of its own: each
+// write is durable as it returns, and the page runs no other code of ours
+// between the writes of one batch.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "devices/log.hpp"
+#include "devices/prefs.hpp"
+
+namespace platform {
+
+namespace {
+
+// Every stored pair of ours as a JSON object of raw tagged values; null when
+// the page has no usable localStorage. The caller frees the text.
+EM_JS(char*, mb_prefs_load, (const char* prefix_c), {
+    const prefix = UTF8ToString(prefix_c);
+    let out = {};
+    try {
+        const s = window.localStorage;
+        for (let i = 0; i < s.length; ++i) {
+            const k = s.key(i);
+            if (k !== null && k.startsWith(prefix)) out[k.substring(prefix.length)] = s.getItem(k);
+        }
+    } catch (e) {
+        return 0;
+    }
+    const text = JSON.stringify(out);
+    const n = lengthBytesUTF8(text) + 1;
+    const p = _malloc(n);
+    stringToUTF8(text, p, n);
+    return p;
+});
+
+// Sets (value non-null) or removes one key; false when the browser refused.
+EM_JS(int, mb_prefs_store, (const char* key_c, const char* value_c), {
+    try {
+        const k = UTF8ToString(key_c);
+        if (value_c) window.localStorage.setItem(k, UTF8ToString(value_c));
+        else window.localStorage.removeItem(k);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+constexpr std::string_view kPrefix = "merge-battle:";
+
+class LocalStoragePrefs final : public Prefs {
+public:
+    explicit LocalStoragePrefs(Log& log) : log_(log) {}
+
+    // Reads every stored key; values of an unknown tag are skipped and logged.
+    bool load(std::string& error) {
+        char* text = mb_prefs_load(std::string(kPrefix).c_str());
+        if (!text) {
+            error = "this browser gives the page no localStorage (private mode or storage switched off): "
+                    "allow site data for this page to keep progress";
+            return false;
+        }
+        const auto doc = nlohmann::json::parse(text, nullptr, false);
+        std::free(text);
+        if (!doc.is_object()) return true;
+        for (const auto& [key, raw] : doc.items()) {
+            if (!raw.is_string()) continue;
+            const std::string v = raw.get<std::string>();
+            if (v.rfind("i:", 0) == 0) {
+                char* end = nullptr;
+                const long n = std::strtol(v.c_str() + 2, &end, 10);
+                if (end && *end == '\0' && v.size() > 2) {
+                    values_[key] = static_cast<int>(n);
+                    continue;
+                }
+            } else if (v.rfind("s:", 0) == 0) {
+                values_[key] = v.substr(2);
+                continue;
+            }
+            log_.info("preferences: stored value of \"" + key + "\" is not ours; it reads as the default");
+        }
+        return true;
+    }
+
+    [[nodiscard]] int get_int(std::string_view key) const override {
+        const auto it = values_.find(key);
+        if (it == values_.end()) return 0;
+        const int* v = std::get_if<int>(&it->second);
+        return v ? *v : 0;
+    }
+    [[nodiscard]] std::string get_string(std::string_view key) const override {
+        const auto it = values_.find(key);
+        if (it == values_.end()) return {};
+        const std::string* v = std::get_if<std::string>(&it->second);
+        return v ? *v : std::string();
+    }
+    void set_int(std::string_view key, int value) override {
+        values_.insert_or_assign(std::string(key), value);
+        store(key, "i:" + std::to_string(value));
+    }
+    void set_string(std::string_view key, std::string_view value) override {
+        values_.insert_or_assign(std::string(key), std::string(value));
+        store(key, "s:" + std::string(value));
+    }
+    [[nodiscard]] bool has_key(std::string_view key) const override { return values_.find(key) != values_.end(); }
+    void delete_key(std::string_view key) override {
+        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+        store(key, std::nullopt);
+    }
+    [[nodiscard]] std::map<std::string, PrefValue> all() const override { return {values_.begin(), values_.end()}; }
+
+private:
+    void store(std::string_view key, const std::optional<std::string>& value) {
+        const std::string k = std::string(kPrefix) + std::string(key);
+        const bool ok = mb_prefs_store(k.c_str(), value ? value->c_str() : nullptr) != 0;
+        if (!ok && !failing_)
+            log_.info("preferences: the browser refused to store \"" + std::string(key) +
+                      "\" (storage full or switched off); it is kept until the page closes");
+        failing_ = !ok;
+    }
+
+    Log& log_;
+    bool failing_ = false;  // the last write failed; the next failure logs nothing
+    std::map<std::string, PrefValue, std::less<>> values_;
+};
+
+}  // namespace
+
+// Without localStorage the game still plays, from an empty store that keeps
+// nothing: the player is told once, and every refused write is logged.
+std::unique_ptr<Prefs> open_device_prefs(const std::filesystem::path&, Log& log, std::string&) {
+    auto prefs = std::make_unique<LocalStoragePrefs>(log);
+    if (std::string why; !prefs->load(why)) log.info("preferences: " + why);
+    return prefs;
+}
+
+}  // namespace platform

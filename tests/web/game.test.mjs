@@ -1,0 +1,111 @@
+// The web build played in headless Chromium as a phone, by touch: the splash,
+// a fight won, a unit bought with the coins, a merge by dragging, a reload that
+// finds the same game, the promotion panel against the promotion host served
+// on this machine, and no console error on the way. Leaves a screenshot of the
+// phone's view (the level screen after the reload) in docs/screenshots/web_phone.png.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import test from 'node:test';
+
+import {
+  finger, launch, phonePage, root, serveWeb, servePromo, tapControl, toPage, until, webDir,
+} from './support.mjs';
+
+const shown = (s, name) => s.shown.includes(name);
+const board = (s) => s.board.map((c) => (c.kind === 'none' ? '-' : `${c.kind} ${c.level}`));
+
+// The feed the promotion host serves, with its two pictures (a PNG and a JPG).
+function promoFeed() {
+  const png = fs.readFileSync(path.join(webDir, 'icon-192.png'));
+  const jpg = execFileSync('convert', [path.join(webDir, 'icon-512.png'), '-background', '#10203a', '-flatten',
+    '-resize', '256x256', 'jpg:-']);
+  const feed = {
+    Active: 'yes', Name: 'Tower Quest', IdGame: 'com.studio.tower',
+    ImageIcon: 'https://merge-battle.example/icon.png', ImageStart: 'https://merge-battle.example/start.jpg',
+  };
+  return { feed, pictures: { '/icon.png': png, '/start.jpg': jpg } };
+}
+
+test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
+  assert.ok(fs.existsSync(path.join(webDir, 'merge-battle.wasm')), `no web build in ${webDir}: run make web`);
+  const web = await serveWeb();
+  const { feed, pictures } = promoFeed();
+  const promo = await servePromo(feed, pictures);
+  const browser = await launch(promo.port);
+  const { page, errors } = await phonePage(browser);
+  const touch = await finger(page);
+  t.after(async () => { await browser.close(); web.close(); promo.close(); });
+
+  let level;
+  await t.test('the splash leads to the level screen', async () => {
+    await page.goto(web.url);
+    await until(page, 'the splash', (s) => s.scene === 'splash' || s.scene === 'levels');
+    level = await until(page, 'the level screen',
+      (s) => s.scene === 'levels' && shown(s, 'btn_fight') && s.labels.level_nbr_txt === 'LEVEL1', 120);
+    assert.equal(level.labels.level_nbr_txt, 'LEVEL1');
+    assert.equal(board(level)[2], 'monster 1');
+  });
+
+  await t.test('Fight plays a battle to the win panel', async () => {
+    await tapControl(page, touch, 'btn_fight');
+    await until(page, 'the battle', (s) => s.flags.game_start || shown(s, 'winpanel'), 30);
+    await until(page, 'the win panel', (s) => shown(s, 'winpanel'), 240);
+    const earned = (s) => Number(/\d+/.exec(s.labels.txt_earning_win)?.[0] || 0);
+    await until(page, 'the win\'s coins', (s) => earned(s) > 0 && s.profile.coin === earned(s), 10);
+    // The prize spin offers more for an advert; the player takes the coins as they are.
+    await tapControl(page, touch, 'no_thanks_btn');
+    level = await until(page, 'the second level, with coins to spend',
+      (s) => s.labels.level_nbr_txt === 'LEVEL2' && shown(s, 'btn_fight') && shown(s, 'btn_monster_'), 60);
+  });
+
+  await t.test('the coins buy a unit', async () => {
+    const before = level;
+    assert.ok(shown(before, 'btn_monster_'), `a unit for coins is offered; shown: ${before.shown}`);
+    await tapControl(page, touch, 'btn_monster_');
+    level = await until(page, 'the bought unit', (s) => s.free.length === before.free.length - 1, 20);
+    assert.ok(level.profile.coin < before.profile.coin, 'the unit cost coins');
+  });
+
+  await t.test('a touch drag merges two units', async () => {
+    const monsters = board(level).flatMap((c, i) => (c === 'monster 1' ? [i] : []));
+    assert.ok(monsters.length >= 2, `two level-1 units to merge: ${board(level)}`);
+    const [from, to] = monsters;
+    await touch.drag(toPage(level.screen.cells[from]), toPage(level.screen.cells[to]));
+    level = await until(page, 'the merge', (s) => board(s)[to] === 'monster 2' && board(s)[from] === '-', 20);
+    if (shown(level, 'new_character_monster_panel')) {
+      await tapControl(page, touch, 'btn_close_new_character_monster_panel');
+      level = await until(page, 'the panel closed', (s) => !shown(s, 'new_character_monster_panel'), 20);
+    }
+  });
+
+  await t.test('a reload finds the same board, coins and level', async () => {
+    const before = level;
+    await page.waitForTimeout(300);
+    await page.reload();
+    const after = await until(page, 'the level screen again',
+      (s) => s.scene === 'levels' && shown(s, 'btn_fight') && /\d/.test(s.labels.level_nbr_txt), 120);
+    assert.deepEqual(board(after), board(before));
+    assert.equal(after.labels.txt_mmoney, before.labels.txt_mmoney);
+    assert.equal(after.labels.level_nbr_txt, before.labels.level_nbr_txt);
+    level = after;
+    await page.waitForTimeout(500);
+    fs.mkdirSync(path.join(root, 'docs/screenshots'), { recursive: true });
+    await page.screenshot({ path: path.join(root, 'docs/screenshots/web_phone.png') });
+  });
+
+  await t.test('the promotion panel fills from the promotion host', async () => {
+    await tapControl(page, touch, 'btn_setting');
+    await tapControl(page, touch, 'btn_promo');
+    const filled = await until(page, 'the promotion', (s) => s.pictures.image_icon && s.pictures.image_start, 30);
+    assert.deepEqual(filled.pictures.image_icon, [192, 192]);
+    assert.deepEqual(filled.pictures.image_start, [256, 256]);
+    assert.equal(filled.labels.title, 'Tower Quest');
+    assert.ok(promo.hits.includes('/promo/feed.json'));
+  });
+
+  await t.test('nothing went to the console as an error', () => {
+    assert.deepEqual(errors, []);
+  });
+});
