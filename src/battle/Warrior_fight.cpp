@@ -62,7 +62,7 @@ void Warrior::active_arrow() {
 }
 
 void Warrior::fight_arrow() {
-    SoundManager::instance->Play("arrow");
+    SoundManager::current().Play("arrow");
     const Shot shot = is_enemy ? draw_shot(*Players_script) : draw_shot(*enemies_script);
     if (!shot.aim) {
         engine().log().info("finish game, warrior -> player");

@@ -104,7 +104,7 @@ void GameController::select_cadre() {
     if (previous_object == nullptr) {
         previous_object = current_object;
     } else if (current_object != previous_object) {
-        if (UiManager::instance) UiManager::instance->_vibrate();
+        UiManager::current()._vibrate();
         c->active = true;
         Cadre* previous = cell_of(previous_object);
         if (previous) {
