@@ -87,6 +87,7 @@ void Warrior::fight_arrow() {
 }
 
 void Warrior::decrease_health(int nbr) {
+    mark_hit(object());
     if (!take_hit_on_bar(health, max_health, nbr, *bar_field, *canvas_parrent)) return;
     active = false;
     if (is_enemy) {
