@@ -31,13 +31,10 @@ test: build build-asan
 bench: build
 	@scripts/bench_table.py $(RELEASE)/bench/mb_bench
 
-# Builds the parsers' libFuzzer targets with clang and runs each for a minute.
+# Builds every parser's libFuzzer target with clang and runs each for
+# FUZZ_SECONDS (default 60); prints executions and coverage per target.
 fuzz: setup
-	@test -f build/fuzz/build.ninja || cmake -S . -B build/fuzz $(GEN) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMB_FUZZ=ON -DMB_BENCH=OFF
-	@cmake --build build/fuzz -j $(JOBS) --target fuzz_pictures fuzz_data_files
-	mkdir -p build/fuzz/corpus/pictures build/fuzz/corpus/data && cp data/*.json build/fuzz/corpus/data/
-	build/fuzz/fuzz/fuzz_pictures -max_total_time=60 -rss_limit_mb=4096 build/fuzz/corpus/pictures
-	build/fuzz/fuzz/fuzz_data_files -max_total_time=60 build/fuzz/corpus/data
+	@JOBS=$(JOBS) scripts/fuzz.sh
 
 clean:
 	rm -rf build

@@ -6,6 +6,7 @@
 
 #include "app/driver.hpp"
 #include "app/options.hpp"
+#include "app/recording.hpp"
 #include "app/sim_main.hpp"
 #include "render/chart_png.hpp"
 #include "render/window.hpp"
@@ -58,6 +59,21 @@ int main(int argc, char** argv) {
 #endif
     if (options->mode == app::Mode::sim) return app::run_sim_mode(*options, render::write_chart_png);
     options->session.echo_log = options->mode == app::Mode::window;
+
+    // A headless script that is a recorded session sets what the session starts with.
+    std::ifstream script;
+    app::Replay replay;
+    if (options->mode == app::Mode::headless && !options->script.empty()) {
+        script.open(options->script, std::ios::binary);
+        if (!script) {
+            std::cerr << "merge-battle: cannot read the script " << options->script << '\n';
+            return 2;
+        }
+        if (!replay.prepare(script, options->session, error)) {
+            std::cerr << "merge-battle: " << options->script << ": " << error << '\n';
+            return 2;
+        }
+    }
     scenes::Session session(options->session);
     if (!session.init(error)) {
         std::cerr << "merge-battle: " << error << '\n';
@@ -69,13 +85,9 @@ int main(int argc, char** argv) {
 #endif
     if (options->mode == app::Mode::window) return render::run_window(session, options->window);
 
+    replay.restore_profile(session);
     session.boot();
     app::Driver driver(session, std::cout);
     if (options->script.empty()) return driver.run(std::cin);
-    std::ifstream script(options->script);
-    if (!script) {
-        std::cerr << "merge-battle: cannot read the script " << options->script << '\n';
-        return 2;
-    }
     return driver.run(script);
 }

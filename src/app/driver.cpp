@@ -234,8 +234,9 @@ int Driver::run(std::istream& script) {
 // The form a line runs is the one with the longest name its first words spell
 // (so "move off" wins over "move SLOT") whose argument count fits; when none
 // fits, the error lists the usage of every form the line could have meant.
-bool Driver::execute(const std::string& raw, std::string& error) {
-    std::vector<std::string> w;
+bool Driver::parse(const std::string& raw, ParsedLine& out, std::string& error) {
+    out = {};
+    std::vector<std::string>& w = out.words;
     if (!split(raw, w, error)) return false;
     if (w.empty() || w[0][0] == '#') return true;
 
@@ -261,11 +262,22 @@ bool Driver::execute(const std::string& raw, std::string& error) {
         std::size_t required = 0;
         std::vector<std::string> args = placeholders(*c, required);
         if (given < required || given > args.size()) continue;
-        Args a(c->name, std::move(args), std::span<const std::string>(w).subspan(skip), error);
-        return (this->*(c->run))(a);
+        out.form = c;
+        out.skip = skip;
+        out.placeholders = std::move(args);
+        return true;
     }
     error = usages(meant.empty() ? family : meant);
     return false;
+}
+
+bool Driver::execute(const std::string& raw, std::string& error) {
+    ParsedLine line;
+    if (!parse(raw, line, error)) return false;
+    if (!line.form) return true;
+    Args a(line.form->name, std::move(line.placeholders), std::span<const std::string>(line.words).subspan(line.skip),
+           error);
+    return (this->*(line.form->run))(a);
 }
 
 bool Driver::run_frames(long n) {

@@ -79,6 +79,14 @@ struct Command {
 // "name usage" of a command form, as the README and --help show it.
 [[nodiscard]] std::string command_usage(const Command& c);
 
+// A script line read as one command form, not yet run.
+struct ParsedLine {
+    std::vector<std::string> words;
+    const Command* form = nullptr;  // null: a blank line or a comment
+    std::size_t skip = 0;           // the words of the form's name
+    std::vector<std::string> placeholders;  // the form's argument names
+};
+
 class Driver {
 public:
     Driver(scenes::Session& session, std::ostream& out);
@@ -93,6 +101,11 @@ public:
     // Runs one line; false with a message (without the "line N: " prefix) when
     // the line is malformed. Blank lines and comments succeed.
     bool execute(const std::string& line, std::string& error);
+
+    // Reads one line as execute() does, without running it: the form it names
+    // and its words, or false with the message of a malformed line. Whether
+    // the arguments are good is each command's own check (the Args parsers).
+    static bool parse(const std::string& line, ParsedLine& out, std::string& error);
 
 private:
     bool frames(Args& a);

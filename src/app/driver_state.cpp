@@ -221,6 +221,7 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
     s["flags"] = flags;
     const auto* guide = e.find_component<game::Guide>();
     s["guide"] = game::Guide::name(guide ? guide->step() : game::Guide::Step::none);
+    // The splash scene has no level screen: its state reports no earnings.
     s["total_coin_in_level"] = game::UiManager::instance ? game::UiManager::instance->total_coin_in_level : 0;
 
     std::vector<std::string> shown;

@@ -29,6 +29,7 @@ std::string usage_text() {
         "  --size WxH        initial window size in pixels (default 540x960)\n"
         "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
         "  --after S         game seconds rendered before the screenshot (default 5)\n"
+        "  --record FILE     write the session as a script that --headless --script FILE replays\n"
         "sim only:\n"
         "  --levels N|A-B    levels 1 to N, or A to B in the table; the bot always plays\n"
         "                    from its stored level (default 20)\n"
@@ -98,6 +99,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         } else if (a == "--script") {
             if (!value(v)) return std::nullopt;
             o.script = v;
+        } else if (a == "--record") {
+            if (!value(v)) return std::nullopt;
+            o.window.record = v;
+            window_flags = true;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.window.screenshot = v;
@@ -172,7 +177,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         }
     }
     if (window_flags && o.mode == Mode::headless) {
-        error = "merge-battle: --screenshot, --after and --size belong to the window, not --headless";
+        error = "merge-battle: --screenshot, --after, --size and --record belong to the window, not --headless";
         return std::nullopt;
     }
     if (sim_flags && o.mode != Mode::sim) {

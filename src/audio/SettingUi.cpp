@@ -19,8 +19,8 @@ void show_setting(platform::Object* toggle, bool on) {
 // The pulse and the click come before the change, so they are felt and heard
 // when the setting is being turned off and not when it is being turned on.
 void feedback() {
-    UiManager::instance->_vibrate();
-    SoundManager::instance->Play("button");
+    UiManager::current()._vibrate();
+    SoundManager::current().Play("button");
 }
 
 }  // namespace
@@ -32,13 +32,13 @@ void SettingUi::start() {
 
 void SettingUi::load_details() {
     // Any stored value other than 0 shows as on.
-    show_setting(btn_snd, GameManager::instance->get_sound() != 0);
-    show_setting(btn_vibra, GameManager::instance->get_vibration() != 0);
+    show_setting(btn_snd, GameManager::current().get_sound() != 0);
+    show_setting(btn_vibra, GameManager::current().get_vibration() != 0);
 }
 
 void SettingUi::btn_sound() {
     feedback();
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     const bool turn_off = gm.get_sound() == 1;
     show_setting(btn_snd, !turn_off);
     gm.set_sound(turn_off ? 0 : 1);
@@ -46,7 +46,7 @@ void SettingUi::btn_sound() {
 
 void SettingUi::btn_vibration() {
     feedback();
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     const bool turn_off = gm.get_vibration() == 1;
     show_setting(btn_vibra, !turn_off);
     gm.set_vibration(turn_off ? 0 : 1);

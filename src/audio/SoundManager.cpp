@@ -1,11 +1,16 @@
 #include "audio/SoundManager.hpp"
 
+#include "runtime/checks.hpp"
 #include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
 
 namespace game {
 
 SoundManager* SoundManager::instance = nullptr;
+
+SoundManager& SoundManager::current() {
+    return platform::require(instance, "no SoundManager: an effect is played before a scene made one");
+}
 
 SoundManager::~SoundManager() {
     if (instance == this) instance = nullptr;
@@ -25,7 +30,7 @@ void SoundManager::awake() {
 }
 
 void SoundManager::Play(std::string_view name) {
-    if (GameManager::instance == nullptr || GameManager::instance->get_sound() != 1) return;
+    if (GameManager::current().get_sound() != 1) return;
     for (Sounds& s : sounds) {
         if (s.name != name) continue;
         if (s.audio) s.audio->play();

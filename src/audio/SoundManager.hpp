@@ -14,6 +14,9 @@ namespace game {
 class SoundManager : public platform::Behaviour {
 public:
     static SoundManager* instance;  // the surviving manager; null before the first is created
+    // `instance` for code that plays effects: a programming error (with a
+    // message, not a null dereference) before the first manager exists.
+    static SoundManager& current();
 
     std::vector<Sounds> sounds;  // the effect table, in scene order
 

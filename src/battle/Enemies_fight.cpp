@@ -31,7 +31,7 @@ void Enemies::check_if_all_enemies_died() {
     game_controller_script->game_run = false;
     stop_all_enemies();
     Players_script->stop_all_players();
-    UiManager::instance->show_win();
+    UiManager::current().show_win();
     Players_script->win_animation();
     engine().log().info("you win");
 }

@@ -154,6 +154,7 @@ void Monster::choose_next_target() {
 }
 
 void Monster::decrease_health(int nbr) {
+    mark_hit(object());
     if (!take_hit_on_bar(health, max_health, nbr, *bar_field, *canvas_parrent)) return;
     active = false;
     if (is_enemy)

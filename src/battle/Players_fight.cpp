@@ -31,7 +31,7 @@ void Players::check_if_all_players_died() {
     game_controller_script->game_run = false;
     stop_all_players();
     enemies_script->stop_all_enemies();
-    UiManager::instance->show_lose();
+    UiManager::current().show_lose();
     enemies_script->win_animation();
     engine().log().info("you lose");
 }

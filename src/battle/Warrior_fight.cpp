@@ -62,7 +62,7 @@ void Warrior::active_arrow() {
 }
 
 void Warrior::fight_arrow() {
-    SoundManager::instance->Play("arrow");
+    SoundManager::current().Play("arrow");
     const Shot shot = is_enemy ? draw_shot(*Players_script) : draw_shot(*enemies_script);
     if (!shot.aim) {
         engine().log().info("finish game, warrior -> player");
@@ -87,6 +87,7 @@ void Warrior::fight_arrow() {
 }
 
 void Warrior::decrease_health(int nbr) {
+    mark_hit(object());
     if (!take_hit_on_bar(health, max_health, nbr, *bar_field, *canvas_parrent)) return;
     active = false;
     if (is_enemy) {

@@ -29,17 +29,17 @@ float coin_text_anchor_x(const platform::Object& text) {
 void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
     e.log().info("coins");
     if (!pref) {  // a unit without a coin text still pays
-        UiManager::instance->calcul_total_coin_in_level(hit_coin);
-        UiManager::instance->increase_money(hit_coin);
+        UiManager::current().calcul_total_coin_in_level(hit_coin);
+        UiManager::current().increase_money(hit_coin);
         return;
     }
     platform::Object& copy = e.instantiate(pref, enemy.position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &enemy);
     const float x = e.random().signed_unit();
     if (auto* r = copy.get<platform::UiRect>()) r->rect.x = x / units_per_pixel(copy) - r->rect.w * 0.5f;
-    UiManager::instance->calcul_total_coin_in_level(hit_coin);
+    UiManager::current().calcul_total_coin_in_level(hit_coin);
     if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(hit_coin) + "$";
     e.destroy(copy, 1.0);
-    UiManager::instance->increase_money(hit_coin);
+    UiManager::current().increase_money(hit_coin);
 }
 
 }  // namespace game

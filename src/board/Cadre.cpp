@@ -94,10 +94,10 @@ void Cadre::upgrate_level_and_active__monster(monster_type_enum tp) {
     o->set_active(true);
     active_monster = o->get<Monster>();
     monster_type = static_cast<monster_type_enum>(k + 1);
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     if (k + 1 == gm.get_count_active_monster() + 1) {
         gm.set_count_active_monster(gm.get_count_active_monster() + 1);
-        if (UiManager::instance) UiManager::instance->show_panel_new_character_monster();
+        UiManager::current().show_panel_new_character_monster();
     }
 }
 
@@ -112,10 +112,10 @@ void Cadre::upgrate_level_and_active__warrior(warrior_type_enum tp) {
     o->set_active(true);
     active_warrior = o->get<Warrior>();
     warrior_type = static_cast<warrior_type_enum>(k + 1);
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     if (k + 1 == gm.get_count_active_warrior() + 1) {
         gm.set_count_active_warrior(gm.get_count_active_warrior() + 1);
-        if (UiManager::instance) UiManager::instance->show_panel_new_character_warrior();
+        UiManager::current().show_panel_new_character_warrior();
     }
 }
 

@@ -19,7 +19,7 @@ void GameController::start() {
 }
 
 void GameController::load_data_from_saved_cadres() {
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     for (std::size_t i = 0; i < list_cadres.size(); ++i) {
         Cadre& c = *list_cadres[i];
         const int slot = static_cast<int>(i);
@@ -58,14 +58,14 @@ void GameController::get_actual_level() {
     }
     // Past the last template the endless continuation cycles through the last
     // templates with stronger enemies; a stored level below 0 plays the first.
-    const LevelPlan plan = plan_level(GameManager::instance->getlevel(), levels_list.size());
+    const LevelPlan plan = plan_level(GameManager::current().getlevel(), levels_list.size());
     const LevelTemplate& t = levels_list[plan.index];
     const auto build = [&t, lap = plan.lap](platform::Engine& e) -> platform::Object& { return t.build(e, lap); };
     level_object_ = engine().instantiate(build, t.position, t.rotation).ref();
 }
 
 void GameController::save_details_cadres() {
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     const platform::PrefsBatch one_write(engine().prefs());  // the whole board, durable at once
     for (std::size_t i = 0; i < list_cadres.size(); ++i) {
         const Cadre& c = *list_cadres[i];

@@ -82,6 +82,9 @@ private:
     void forget_drag();
     void merge(Cadre& source, Cadre& target);
     void move_unit(Cadre& source, Cadre& target);
+    // What a merge gives the player to see and hear on the target (a pop and
+    // flash; the upgrade sound, or on a new level the camera's kick).
+    void merge_feedback(Cadre& target, bool new_level);
     void put_back(Cadre& source);
     // The "no" cue on `cell` (nullptr: on no cell), taken off the cell that had it.
     void show_refused(Cadre* cell);

@@ -15,7 +15,9 @@
 #include "battle/Warrior.hpp"
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
+#include "audio/SoundManager.hpp"
 #include "devices/log.hpp"
+#include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {
@@ -25,6 +27,13 @@ namespace {
 constexpr float kDragHeight = 0.5f;  // world height of a dragged unit
 
 Cadre* cell_of(platform::Object* o) { return o ? o->get<Cadre>() : nullptr; }
+
+// The highest levels made so far of both kinds, summed: it changes when a
+// merge reaches a new level.
+int levels_made() {
+    const GameManager* gm = GameManager::instance;
+    return gm ? gm->get_count_active_monster() + gm->get_count_active_warrior() : 0;
+}
 
 }  // namespace
 
@@ -104,7 +113,7 @@ void GameController::select_cadre() {
     if (previous_object == nullptr) {
         previous_object = current_object;
     } else if (current_object != previous_object) {
-        if (UiManager::instance) UiManager::instance->_vibrate();
+        UiManager::current()._vibrate();
         c->active = true;
         Cadre* previous = cell_of(previous_object);
         if (previous) {
@@ -190,6 +199,7 @@ void GameController::release() {
 
 void GameController::merge(Cadre& source, Cadre& target) {
     if (target.effect_two) target.effect_two->play();
+    const int made_before = levels_made();
     if (type_move == "monster") {
         source.has_din = false;
         players_scripts->remove_from_list_monster(source.active_monster);
@@ -212,6 +222,18 @@ void GameController::merge(Cadre& source, Cadre& target) {
         source.warrior_type = warrior_type_enum::none;
     }
     save_details_cadres();
+    merge_feedback(target, levels_made() != made_before);
+}
+
+void GameController::merge_feedback(Cadre& target, bool new_level) {
+    const double now = engine().time();
+    if (platform::Look* look = target.unit_look(type_move == "monster")) look->merged_at = now;
+    if (new_level) {
+        // The new-unit panel plays the upgrade sound; the view gets its kick.
+        if (cam) cam->kicked_at = now;
+    } else if (SoundManager::instance) {
+        SoundManager::instance->Play("upgrade");
+    }
 }
 
 void GameController::move_unit(Cadre& source, Cadre& target) {

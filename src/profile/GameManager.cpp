@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/checks.hpp"
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
 #include "devices/prefs.hpp"
@@ -11,6 +12,10 @@
 namespace game {
 
 GameManager* GameManager::instance = nullptr;
+
+GameManager& GameManager::current() {
+    return platform::require(instance, "no GameManager: the profile is used before a scene made one");
+}
 
 namespace {
 

@@ -12,6 +12,9 @@ namespace game {
 class GameManager : public platform::Behaviour {
 public:
     static GameManager* instance;  // the surviving manager; null until the first is created
+    // `instance` for code that cannot run without a profile: a programming error
+    // (with a message, not a null dereference) before the first manager exists.
+    static GameManager& current();
 
     ~GameManager() override;
     void awake() override;

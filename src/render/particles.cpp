@@ -42,7 +42,7 @@ void build_burst(platform::ParticleEffect::Kind kind, platform::Color color, flo
                 const glm::vec3 dir{std::cos(a) * (1 - up * 0.5f), up, std::sin(a) * (1 - up * 0.5f)};
                 const float t = u * duration;
                 const glm::vec3 p = origin + glm::vec3(0, 0.5f, 0) + dir * speed * t - glm::vec3(0, 1.6f * t * t, 0);
-                const float s = 0.13f * (1 - u) + 0.02f;
+                const float s = 0.20f * (1 - u) + 0.03f;
                 glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
                 m = glm::rotate(m, t * 8.0f + hash01(i, 4) * 6.0f, glm::normalize(glm::vec3(1, 1, 0.3f)));
                 glm::vec4 c = lighter(color, 0.35f * hash01(i, 5));

@@ -6,6 +6,7 @@
 
 #include "runtime/camera.hpp"
 #include "runtime/hit_test.hpp"
+#include "render/feedback.hpp"
 
 namespace render {
 
@@ -99,7 +100,8 @@ void Renderer::render(const platform::Engine& engine, const platform::Viewport& 
     const std::size_t first = covered ? ui_.screen.size() : first_seen(ui_.screen, vp, covered);
     if (camera && !covered) {
         glm::mat4 view = camera->view();
-        view = glm::translate(glm::mat4(1.0f), glm::vec3(-options.shake, 0.0f)) * view;
+        const glm::vec2 offset = options.shake + camera_kick(*camera, engine.time());
+        view = glm::translate(glm::mat4(1.0f), glm::vec3(-offset, 0.0f)) * view;
         const glm::mat4 view_proj = vp.fit_clip() * camera->projection() * view;
         scene_.collect(engine);
         scene_.draw(view_proj);

@@ -5,6 +5,7 @@
 #include "runtime/effects.hpp"
 #include "runtime/look.hpp"
 #include "render/drop_cues.hpp"
+#include "render/feedback.hpp"
 #include "render/particles.hpp"
 #include "scenes/shapes.hpp"
 
@@ -102,9 +103,16 @@ void SceneRenderer::collect(const platform::Engine& engine) {
             m = held_model(*l, m);
             holding_ = true;
         }
-        build_look(*l, m, time, opaque_, translucent_);
         const scenes::Shape shape = l->shape_as<scenes::Shape>();
         const bool is_unit = shape == scenes::Shape::melee_unit || shape == scenes::Shape::archer_unit;
+        const std::size_t first = opaque_.size();
+        if (is_unit) m = feedback_model(*l, m, engine.time());
+        build_look(*l, m, time, opaque_, translucent_);
+        if (is_unit) {
+            flash_parts(*l, engine.time(), opaque_, first);
+            build_merge_ring(*l, l->object().world_matrix(), engine.time(), translucent_);
+        }
+        if (shape == scenes::Shape::arrow) build_arrow_trail(*l, m, translucent_);
         if (is_unit && l->level > 0 && l->pose != "die") {
             const float h = badge_height(*l) + pose_for(l->pose, l->pose_time, false).lift * l->size.y;
             badges_.push_back({glm::vec3(m * glm::vec4(0, h, 0, 1)), 0.34f * l->size.x, l->level, l->enemy});

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "app/driver.hpp"
+#include "app/recording.hpp"
 #include "audio/synth.hpp"
 #include "devices/ads_house.hpp"
 #include "devices/audio_sdl.hpp"
@@ -37,11 +39,15 @@ int fail(const std::string& message) {
 
 // The window's devices, swapped into the session before it boots. Screenshots
 // keep the recording sound and links: a picture makes no noise and opens nothing.
-platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake, bool interactive) {
+platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake, bool interactive,
+                                    app::SessionRecorder* recorder = nullptr) {
     const scenes::AdsConfig& a = session.data().config.ads;
     auto ads = std::make_unique<platform::HouseAds>(a);
     platform::HouseAds* house = ads.get();
-    session.use_ads(std::move(ads));
+    if (recorder)
+        session.use_ads(std::make_unique<app::RecordedAds>(std::move(ads), *recorder));
+    else
+        session.use_ads(std::move(ads));
     session.use_haptics(std::make_unique<platform::SdlHaptics>([&session, &shake](float strength, float seconds) {
         shake.start(session.engine().time(), strength, seconds);
     }));
@@ -105,8 +111,8 @@ struct Pointer {
 class Interactive {
 public:
     Interactive(scenes::Session& session, GlWindow& window, Renderer& renderer, platform::HouseAds* ads,
-                CameraShake& shake)
-        : session_(session), window_(window), renderer_(renderer), ads_(ads), shake_(shake),
+                CameraShake& shake, app::SessionRecorder* recorder)
+        : session_(session), window_(window), renderer_(renderer), ads_(ads), shake_(shake), recorder_(recorder),
           pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()) {}
 
     int run() {
@@ -130,6 +136,7 @@ public:
             }
         }
 #endif
+        if (recorder_) recorder_->finish();
         return 0;
     }
 
@@ -168,7 +175,13 @@ private:
 
     void frame(double elapsed) {
         platform::Engine& engine = session_.engine();
-        for (int n = pacer_.advance(elapsed); n > 0; --n) engine.step();
+        for (int n = pacer_.advance(elapsed); n > 0; --n) {
+            if (!deferred_.empty() && engine.frame() != input_frame_) {
+                apply(deferred_.front());
+                deferred_.pop_front();
+            }
+            engine.step();
+        }
         if (ads_) ad_guard_.watch(advert_showing(), engine.time());
         int w = 0, h = 0;
         window_.drawable_size(w, h);
@@ -227,18 +240,65 @@ private:
         return true;
     }
 
-    void press(glm::vec2 p) {
-        if (advert_takes_press(p)) return;
-        pointer_.down(p, renderer_.ui(), session_.engine().input());
+    // A pointer or letter event on its way to the game.
+    struct Event {
+        app::SessionRecorder::Pointer kind;
+        glm::vec2 p{0.0f};
+        char key = 0;  // a letter key instead of a pointer event
+    };
+
+    // While recording, at most one event reaches the game between two frames,
+    // as in a replay (each driver command runs a frame): a second one waits
+    // for the next frame, and of moves waiting only the newest is kept.
+    void input(const Event& e) {
+        // A replay lifts the pointer where it last was: a release elsewhere moves there first.
+        if (recorder_ && !e.key && e.kind == app::SessionRecorder::Pointer::up && e.p != last_point_)
+            input({app::SessionRecorder::Pointer::move, e.p});
+        if (!recorder_ || (deferred_.empty() && session_.engine().frame() != input_frame_)) {
+            apply(e);
+            return;
+        }
+        const bool moves = !e.key && e.kind == app::SessionRecorder::Pointer::move;
+        if (moves && !deferred_.empty() && !deferred_.back().key &&
+            deferred_.back().kind == app::SessionRecorder::Pointer::move)
+            deferred_.back() = e;
+        else
+            deferred_.push_back(e);
     }
-    void drag(glm::vec2 p) {
-        if (advert_takes_move()) return;
-        pointer_.move(p, renderer_.ui(), session_.engine().input());
+
+    void apply(const Event& e) {
+        using Kind = app::SessionRecorder::Pointer;
+        if (e.key) {
+            reached_game(e);
+            session_.engine().input().queue_key(e.key);
+        } else if (e.kind == Kind::down) {
+            if (advert_takes_press(e.p)) return;
+            reached_game(e);
+            pointer_.down(e.p, renderer_.ui(), session_.engine().input());
+        } else if (e.kind == Kind::move) {
+            if (advert_takes_move()) return;
+            reached_game(e);
+            pointer_.move(e.p, renderer_.ui(), session_.engine().input());
+        } else {
+            if (advert_takes_release()) return;
+            reached_game(e);
+            pointer_.up(e.p, renderer_.ui(), session_.engine().input());
+        }
     }
-    void release(glm::vec2 p) {
-        if (advert_takes_release()) return;
-        pointer_.up(p, renderer_.ui(), session_.engine().input());
+
+    void reached_game(const Event& e) {
+        if (!recorder_) return;
+        input_frame_ = session_.engine().frame();
+        if (!e.key) last_point_ = e.p;
+        if (e.key)
+            recorder_->key(e.key);
+        else
+            recorder_->pointer(e.kind, e.p);
     }
+
+    void press(glm::vec2 p) { input({app::SessionRecorder::Pointer::down, p}); }
+    void drag(glm::vec2 p) { input({app::SessionRecorder::Pointer::move, p}); }
+    void release(glm::vec2 p) { input({app::SessionRecorder::Pointer::up, p}); }
 
     // Escape or a phone's back gesture: closes a closable advert, else the game's top panel.
     void back() {
@@ -282,7 +342,7 @@ private:
                 } else if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
                     back();
                 } else if (ev.key.keysym.sym >= SDLK_a && ev.key.keysym.sym <= SDLK_z) {
-                    session_.engine().input().queue_key(static_cast<char>('A' + (ev.key.keysym.sym - SDLK_a)));
+                    input({.key = static_cast<char>('A' + (ev.key.keysym.sym - SDLK_a))});
                 }
                 break;
             default: break;
@@ -313,6 +373,10 @@ private:
     Renderer& renderer_;
     platform::HouseAds* ads_;
     CameraShake& shake_;
+    app::SessionRecorder* recorder_;  // null: not recording
+    std::deque<Event> deferred_;      // events waiting for the next frame (recording)
+    std::int64_t input_frame_ = -1;   // the frame after which the last event reached the game
+    glm::vec2 last_point_{0.0f};      // where the last recorded pointer event was
     FramePacer pacer_;
     FrameDeadline deadline_;
     platform::PointerRouter pointer_;
@@ -335,9 +399,14 @@ int run_interactive(scenes::Session& session, const WindowOptions& options) {
     Renderer renderer;
     if (!renderer.init(error)) return fail(error);
     CameraShake shake;
-    platform::HouseAds* ads = install_devices(session, shake, true);
+    std::unique_ptr<app::SessionRecorder> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_unique<app::SessionRecorder>();
+        if (!recorder->open(options.record, session, error)) return fail(error);
+    }
+    platform::HouseAds* ads = install_devices(session, shake, true, recorder.get());
     session.boot();
-    Interactive loop(session, window, renderer, ads, shake);
+    Interactive loop(session, window, renderer, ads, shake, recorder.get());
     return loop.run();
 }
 

@@ -12,6 +12,7 @@ struct WindowOptions {
     std::filesystem::path screenshot;  // non-empty: screenshot mode
     double screenshot_after = 0.0;     // game seconds rendered before the picture
     std::filesystem::path script;      // driver script applied before (screenshot mode)
+    std::filesystem::path record;      // non-empty: the session is recorded here as a replayable script
 };
 
 // Runs until the player closes the window (or the screenshot is written);

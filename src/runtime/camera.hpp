@@ -21,6 +21,7 @@ public:
     float near_plane = 0.3f;   // world units
     float far_plane = 200.0f;
     bool main = true;          // the camera that billboards and the pointer use
+    double kicked_at = -1;     // game time of the last kick asked for (a new unit level); -1: none
 
     [[nodiscard]] glm::mat4 view() const;
     [[nodiscard]] glm::mat4 projection(float aspect = kScreenWidth / kScreenHeight) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 #include "devices/ads.hpp"
 #include "devices/http.hpp"
@@ -75,8 +76,48 @@ void Engine::flush_awake() {
     awake_queue_.clear();
 }
 
-void Engine::refresh_live() {
-    if (live_epoch_ == activity_epoch_) return;
+namespace {
+
+// More objects changed than this since the last pass (a scene being built):
+// rebuilding the lists from scratch is cheaper than walking each change.
+constexpr std::size_t kMostChanges = 256;
+
+}  // namespace
+
+void Engine::mark_subtree(Object& o, std::vector<Component*>& marked) {
+    for (const auto& c : o.components()) {
+        if (c->touched_) continue;
+        c->touched_ = true;
+        marked.push_back(c.get());
+    }
+    for (Object* child : o.children()) mark_subtree(*child, marked);
+}
+
+template <class T>
+void Engine::merge_by_creation(std::vector<T*>& list, const std::vector<T*>& sorted_new, std::vector<T*>& scratch) {
+    if (sorted_new.empty()) return;
+    scratch.clear();
+    std::merge(list.begin(), list.end(), sorted_new.begin(), sorted_new.end(), std::back_inserter(scratch),
+               [](const T* a, const T* b) { return a->serial_ < b->serial_; });
+    list.swap(scratch);
+}
+
+void Engine::activity_changed(Object& object) {
+    ++activity_epoch_;
+    if (live_full_) return;
+    if (changed_.size() >= kMostChanges) {
+        live_full_ = true;
+        changed_.clear();
+        added_.clear();
+        return;
+    }
+    changed_.push_back(object.ref());
+}
+
+void Engine::rebuild_live() {
+    live_full_ = false;
+    changed_.clear();
+    added_.clear();
     live_epoch_ = activity_epoch_;
     starts_pending_ = true;
     live_behaviours_.clear();
@@ -86,6 +127,45 @@ void Engine::refresh_live() {
     for (Stepper* st : steppers_)
         if (st && !st->object().dead_ && st->object().active_in_hierarchy())
             live_steppers_[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
+}
+
+void Engine::refresh_live() {
+    if (live_full_) {
+        rebuild_live();
+        return;
+    }
+    live_epoch_ = activity_epoch_;
+    if (changed_.empty() && added_.empty()) return;
+    // What may have started or stopped running: the components under every
+    // object changed, and the new ones. They leave the lists and those that
+    // run go back in at their place in creation order.
+    std::vector<Component*> marked;
+    for (const ObjectRef& r : changed_)
+        if (Object* o = r.get(); o && !o->dead_) mark_subtree(*o, marked);
+    for (Component* c : added_) {
+        if (c->touched_) continue;
+        c->touched_ = true;
+        marked.push_back(c);
+    }
+    changed_.clear();
+    added_.clear();
+    auto is_marked = [](const Component* c) { return c->touched_; };
+    std::erase_if(live_behaviours_, is_marked);
+    for (auto& list : live_steppers_) std::erase_if(list, is_marked);
+    std::sort(marked.begin(), marked.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+    std::vector<Behaviour*> behaviours;
+    std::vector<Stepper*> steppers[2];
+    for (Component* c : marked) {
+        c->touched_ = false;
+        if (c->object().dead_ || !c->object().active_in_hierarchy()) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours.push_back(b);
+        if (auto* st = dynamic_cast<Stepper*>(c)) steppers[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
+    }
+    if (!behaviours.empty()) starts_pending_ = true;
+    std::vector<Behaviour*> behaviour_scratch;
+    std::vector<Stepper*> stepper_scratch;
+    merge_by_creation(live_behaviours_, behaviours, behaviour_scratch);
+    for (int phase = 0; phase < 2; ++phase) merge_by_creation(live_steppers_[phase], steppers[phase], stepper_scratch);
 }
 
 bool Engine::still_live(const Component& c, std::uint64_t listed_epoch) const {
@@ -296,8 +376,11 @@ void Engine::destroy_now(Object* o) {
 
 void Engine::collect_garbage() {
     garbage_ = false;
-    touch_activity();
     auto dead = [](const Component* c) { return c == nullptr || c->object().dead_; };
+    // The dead leave the lists of what runs; nothing else changes there.
+    std::erase_if(live_behaviours_, dead);
+    for (auto& list : live_steppers_) std::erase_if(list, dead);
+    std::erase_if(added_, dead);
     std::erase_if(behaviours_, dead);
     std::erase_if(awake_queue_, dead);
     std::erase_if(colliders_, dead);
@@ -318,13 +401,16 @@ void Engine::collect_garbage() {
 }
 
 void Engine::register_component(Component* c) {
-    touch_activity();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    c->serial_ = next_serial_++;
+    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* s = dynamic_cast<Stepper*>(c);
+    if (b) {
         behaviours_.push_back(b);
         awake_queue_.push_back(b);
     }
     if (auto* col = dynamic_cast<Collider*>(c)) colliders_.push_back(col);
-    if (auto* s = dynamic_cast<Stepper*>(c)) steppers_.push_back(s);
+    if (s) steppers_.push_back(s);
+    if ((b || s) && !live_full_) added_.push_back(c);
 }
 
 Object* Engine::find(std::string_view name) const {

@@ -141,9 +141,9 @@ public:
 
     // ---- used by Object, Behaviour
     void register_component(Component* c);
-    // Something that decides which behaviours and steppers run has changed (an
-    // active flag, a parent, a new or removed component).
-    void touch_activity() { ++activity_epoch_; }
+    // The object's active flag or parent has changed: what runs of it and of
+    // everything under it is worked out again before the next pass.
+    void activity_changed(Object& object);
     void start_routine(Object& owner, Routine routine);
     [[nodiscard]] std::size_t routine_count() const { return routines_.size(); }
 
@@ -164,10 +164,19 @@ private:
     };
 
     void flush_awake();
-    // Rebuilds the lists of what runs (behaviours and steppers on objects active
-    // in the hierarchy) when something changed since they were built, so a frame
-    // walks only the shown part of the scene, not every hidden unit.
+    // Brings the lists of what runs (behaviours and steppers on objects active
+    // in the hierarchy) up to date when something changed since the last pass,
+    // so a frame walks only the shown part of the scene, not every hidden unit.
+    // Only what changed is looked at again (the components made since, the
+    // subtrees shown, hidden or moved), and merged into the lists in creation
+    // order; never called during a pass.
     void refresh_live();
+    void rebuild_live();
+    // Marks (Component::touched_) and collects the components of `o` and under it.
+    static void mark_subtree(Object& o, std::vector<Component*>& marked);
+    // Merges components sorted by creation into a list sorted the same way.
+    template <class T>
+    static void merge_by_creation(std::vector<T*>& list, const std::vector<T*>& sorted_new, std::vector<T*>& scratch);
     // Whether a listed component is still live; only walks the hierarchy when
     // something changed during the pass.
     [[nodiscard]] bool still_live(const Component& c, std::uint64_t listed_epoch) const;
@@ -200,8 +209,14 @@ private:
     std::vector<Stepper*> steppers_;
     std::vector<Behaviour*> live_behaviours_;  // subset of behaviours_, same order
     std::vector<Stepper*> live_steppers_[2];   // by phase, creation order
+    std::uint64_t next_serial_ = 1;
+    // Counts changes of active flags and parents; a pass that sees it move
+    // checks each listed component's hierarchy before running it.
     std::uint64_t activity_epoch_ = 1;
-    std::uint64_t live_epoch_ = 0;
+    std::uint64_t live_epoch_ = 0;  // activity_epoch_ when the lists were last brought up to date
+    bool live_full_ = true;         // the lists are to be rebuilt from scratch
+    std::vector<ObjectRef> changed_;    // objects shown, hidden or moved since
+    std::vector<Component*> added_;     // components made since, in creation order
     // Whether live_behaviours_ may hold one that has not started yet, so the
     // start pass runs at all (a battle frame lists dozens, all started). Set
     // by every rebuild of the list; cleared by a start pass that left none

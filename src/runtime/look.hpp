@@ -42,6 +42,11 @@ public:
     // clear of the board (and of the unit it hovers over), with a shadow on
     // the ground.
     bool held = false;
+    // Shapes of units only: game times of the last merge into this unit and
+    // of the last hit it took (-1: none). The window answers each with a
+    // short feedback: a scale punch and flash, a flash and a push back.
+    double merged_at = -1;
+    double hit_at = -1;
 
     // Written each frame by an Animator on the same object: the state being
     // played ("idle", "run", "hit", "die", "win") and the seconds spent in it.

@@ -43,12 +43,12 @@ Object* Object::root() {
 void Object::set_active(bool active) {
     if (active_ == active) return;
     active_ = active;
-    engine_.touch_activity();
+    engine_.activity_changed(*this);
 }
 
 void Object::set_parent(Object* parent) {
     if (parent_ == parent) return;
-    engine_.touch_activity();
+    engine_.activity_changed(*this);
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

@@ -6,6 +6,7 @@
 // destroyed (destroy(), or the next scene load unless it survives loads). Code
 // that keeps an object across frames holds an ObjectRef or a Ref<T>, which turn
 // null once the object is gone, never a raw pointer that could dangle.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -28,7 +29,10 @@ public:
 
 private:
     friend class Object;
+    friend class Engine;
     Object* object_ = nullptr;
+    std::uint64_t serial_ = 0;  // creation order, from the engine
+    bool touched_ = false;      // the engine's mark while it updates its lists
 };
 
 // A game behaviour: the engine calls awake() at creation (every object of a scene

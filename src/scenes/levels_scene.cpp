@@ -3,6 +3,7 @@
 #include "profile/GameManager.hpp"
 #include "scenes/board_scene.hpp"
 #include "scenes/level_screen.hpp"
+#include "scenes/level_wiring.hpp"
 #include "scenes/sound_objects.hpp"
 #include "scenes/unit_cards.hpp"
 
@@ -17,6 +18,7 @@ void build_levels_scene(platform::Engine& e, const GameData& data) {
     LevelScreen screen = build_level_screen(e, data);
     build_board(e, data, screen);
     build_unit_cards(e, data, screen);
+    platform::require_wired("levels", level_scene_wires(e));
 }
 
 }  // namespace scenes

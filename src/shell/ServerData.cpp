@@ -86,11 +86,10 @@ platform::Routine ServerData::check_Internet_Connection() {
     }
 
     log("local data");
-    GameManager* gm = GameManager::instance;
-    if (!gm) co_return;
-    const std::string id = gm->get_ID_from_server();
+    const GameManager& gm = GameManager::current();
+    const std::string id = gm.get_ID_from_server();
     if (id == "none") co_return;
-    show_title(gm->get_name_from_server());
+    show_title(gm.get_name_from_server());
     if (!plausible_store_id(id)) {
         log("cached pictures not read: the stored identifier is not a store identifier");
         co_return;
@@ -121,11 +120,10 @@ platform::Routine ServerData::GetData(std::string url) {
         log("feed ignored: IdGame is not a store identifier");
         co_return;
     }
-    GameManager* gm = GameManager::instance;
-    if (!gm) co_return;
-    gm->set_name_from_server(data->Name);
-    gm->set_ID_from_server(data->IdGame);
-    show_title(gm->get_name_from_server());
+    GameManager& gm = GameManager::current();
+    gm.set_name_from_server(data->Name);
+    gm.set_ID_from_server(data->IdGame);
+    show_title(gm.get_name_from_server());
     start_routine(GetImage(data->ImageIcon, "icon"));
     start_routine(GetImage(data->ImageStart, "start"));
 }
@@ -147,8 +145,7 @@ platform::Routine ServerData::GetImage(std::string url, std::string type) {
         log("picture not shown (" + type + "): " + error);
         co_return;
     }
-    GameManager* gm = GameManager::instance;
-    const std::string id = gm ? gm->get_ID_from_server() : std::string();
+    const std::string id = GameManager::current().get_ID_from_server();
     platform::PictureView* view = view_for(type, image_icon, image_start);
     auto shown = std::make_shared<const platform::Picture>(as_shown(std::move(*picture), view));
     if (view) view->picture = shown;
@@ -167,9 +164,7 @@ platform::Routine ServerData::GetImage(std::string url, std::string type) {
 }
 
 void ServerData::btn_open_link() {
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    const std::string id = gm->get_ID_from_server();
+    const std::string id = GameManager::current().get_ID_from_server();
     if (id.empty()) return;
     engine().links().open(store_details_url + platform::url_encode_component(id));
 }

@@ -8,7 +8,7 @@ namespace game {
 void CardMonster::start() { unlock_active_monsters(); }
 
 void CardMonster::unlock_active_monsters() {
-    unlock_cards(list_monster_cards, GameManager::instance->get_count_active_monster());
+    unlock_cards(list_monster_cards, GameManager::current().get_count_active_monster());
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 void CardWarrior::start() { unlock_active_warrior(); }
 
 void CardWarrior::unlock_active_warrior() {
-    unlock_cards(list_warrior_cards, GameManager::instance->get_count_active_warrior());
+    unlock_cards(list_warrior_cards, GameManager::current().get_count_active_warrior());
 }
 
 }  // namespace game

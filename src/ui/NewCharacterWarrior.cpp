@@ -9,7 +9,7 @@
 namespace game {
 
 void NewCharacterWarrior::show_unlock_warrior() {
-    const int counter = GameManager::instance->get_count_active_warrior();
+    const int counter = GameManager::current().get_count_active_warrior();
     engine().log().info(std::to_string(counter));
     const int i = counter - 2;
     if (i < 0 || i >= static_cast<int>(list_warriors.size())) return;

@@ -49,7 +49,7 @@ void SpinPrize::arrow_spin() {
 }
 
 void SpinPrize::multi_number_spin() {
-    total_earning = UiManager::instance ? UiManager::instance->total_coin_in_level : 0;
+    total_earning = UiManager::current().total_coin_in_level;
     const int m = zone_multiplier(arrow->rect.x);
     if (m == 0) return;  // off the scale: label and multiplier keep their last values
     coin_text->text = std::to_string(saturating_mul(total_earning, m)) + "M";
@@ -67,7 +67,7 @@ platform::Routine SpinPrize::wait_ads_video() {
     platform::Ads& ads = engine().ads();
     if (ads.rewarded_available()) {
         lock_controls();
-        SoundManager::instance->Play("coin");
+        SoundManager::current().Play("coin");
         coins->set_active(true);
         co_await platform::wait(kCoinsSeconds);
         coins->set_active(false);
@@ -87,7 +87,7 @@ platform::Routine SpinPrize::wait_ads_video() {
 
 void SpinPrize::Complete_ads_video(bool completed, const std::string& advertiser) {
     engine().log().info(closed_rewarded_line(completed, advertiser));
-    if (completed && UiManager::instance) UiManager::instance->increase_money(saturating_mul(total_earning, multi - 1));
+    if (completed) UiManager::current().increase_money(saturating_mul(total_earning, multi - 1));
     reload();
 }
 
@@ -95,7 +95,7 @@ void SpinPrize::Complete_ads_video(bool completed, const std::string& advertiser
 // of its own (that belongs to a claim), the same pause, then the next level.
 void SpinPrize::button_NoThanks() {
     lock_controls();
-    SoundManager::instance->Play("button");
+    SoundManager::current().Play("button");
     active = false;
     start_routine(wait_ads_interstatial());
 }

@@ -1,6 +1,7 @@
 #include "ui/UiManager.hpp"
 
 #include "board/GameController.hpp"
+#include "runtime/checks.hpp"
 #include "runtime/engine.hpp"
 #include "devices/haptics.hpp"
 #include "profile/GameManager.hpp"
@@ -10,6 +11,10 @@ namespace game {
 
 UiManager* UiManager::instance = nullptr;
 
+UiManager& UiManager::current() {
+    return platform::require(instance, "no UiManager: the level screen is used outside the level scene");
+}
+
 UiManager::~UiManager() {
     if (instance == this) instance = nullptr;
 }
@@ -18,7 +23,7 @@ void UiManager::awake() { instance = this; }
 
 void UiManager::start() {
     gamecontroller_script = engine().find_component<GameController>();
-    level_nbr_txt->text = "LEVEL" + std::to_string(saturating_add(GameManager::instance->getlevel(), 1));
+    level_nbr_txt->text = "LEVEL" + std::to_string(saturating_add(GameManager::current().getlevel(), 1));
     manage_coins_start();
 }
 
@@ -27,7 +32,7 @@ void UiManager::update() {
 }
 
 void UiManager::manage_coins_start() {
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     txt_mmoney->text = std::to_string(gm.getcoin());
     if (gm.getcoin() < gm.get_actual_coin_monster()) {
         btn_monster_ads->set_active(true);
@@ -46,13 +51,13 @@ void UiManager::manage_coins_start() {
 void UiManager::calcul_total_coin_in_level(int nbr) { total_coin_in_level = saturating_add(total_coin_in_level, nbr); }
 
 void UiManager::increase_money(int nbr) {
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     gm.setcoin(saturating_add(gm.getcoin(), nbr));
     txt_mmoney->text = std::to_string(gm.getcoin());
 }
 
 void UiManager::_vibrate() {
-    if (GameManager::instance->get_vibration() != 1) return;
+    if (GameManager::current().get_vibration() != 1) return;
     platform::HapticRequest r;
     r.kind = platform::HapticKind::heavy_impact;
     r.fallback_to_vibration = true;

@@ -20,6 +20,9 @@ class GameController;
 class UiManager : public platform::Behaviour {
 public:
     static UiManager* instance;  // the live instance; set at creation, last one wins
+    // `instance` for code that runs only in the level scene: a programming error
+    // (with a message, not a null dereference) when no screen exists.
+    static UiManager& current();
 
     // Scene wiring. Every object below lives in the level scene with this
     // controller and dies with it, so plain pointers cannot outlive their targets.

@@ -33,13 +33,13 @@ void UiManager::btn_fight() {
 
 void UiManager::btn_retry() {
     engine().ads().request_interstitial(
-        {.moment = platform::InterstitialRequest::retry, .level = GameManager::instance->getlevel() + 1});
-    SoundManager::instance->Play("button");
+        {.moment = platform::InterstitialRequest::retry, .level = GameManager::current().getlevel() + 1});
+    SoundManager::current().Play("button");
     reload_active_scene(engine());
 }
 
 void UiManager::btn_next() {
-    GameManager::instance->advance_level();
+    GameManager::current().advance_level();
     reload_active_scene(engine());
 }
 
@@ -47,21 +47,21 @@ void UiManager::btn_open_card_panel() {
     _vibrate();
     gamecontroller_script->game_run = false;
     card_panel->set_active(true);
-    SoundManager::instance->Play("button");
+    SoundManager::current().Play("button");
 }
 
 void UiManager::btn_close_card_panel() {
     _vibrate();
     gamecontroller_script->game_run = true;
     card_panel->set_active(false);
-    SoundManager::instance->Play("button");
+    SoundManager::current().Play("button");
 }
 
 void UiManager::btn_open_setting() {
     _vibrate();
     gamecontroller_script->game_run = false;
     setting_panel->set_active(true);
-    SoundManager::instance->Play("button");
+    SoundManager::current().Play("button");
 }
 
 void UiManager::close_top_panel() {
@@ -89,7 +89,7 @@ void UiManager::btn_show_monsters() {
     line_monster->enabled = true;
     scroll_warrior->set_active(false);
     line_warrior->enabled = false;
-    SoundManager::instance->Play("button");
+    SoundManager::current().Play("button");
 }
 
 void UiManager::btn_show_warriors() {
@@ -98,7 +98,7 @@ void UiManager::btn_show_warriors() {
     line_warrior->enabled = true;
     scroll_monster->set_active(false);
     line_monster->enabled = false;
-    SoundManager::instance->Play("button");
+    SoundManager::current().Play("button");
 }
 
 }  // namespace game

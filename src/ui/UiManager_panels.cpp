@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 void play(const char* name) {
-    if (SoundManager::instance) SoundManager::instance->Play(name);
+    SoundManager::current().Play(name);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ platform::Routine loading_then_show(UiManager& ui, platform::Object* panel, plat
 
 void UiManager::show_win() {
     confetti->play();
-    SoundManager::instance->Play("win");
+    SoundManager::current().Play("win");
     start_routine(show_win_panel());
 }
 
 platform::Routine UiManager::show_win_panel() {
-    GameManager::instance->advance_level();
+    GameManager::current().advance_level();
     txt_earning_win->text = earnings_text(total_coin_in_level);
     co_await platform::wait(2.5);
     LoadingObj->set_active(true);
@@ -52,11 +52,11 @@ platform::Routine UiManager::show_win_panel() {
 // at its first step, so the stored level is the count of the one played.
 platform::Routine UiManager::Loading_funWin() {
     return loading_then_show(*this, winpanel, txt_earning_win,
-                             {.moment = platform::InterstitialRequest::win, .level = GameManager::instance->getlevel()});
+                             {.moment = platform::InterstitialRequest::win, .level = GameManager::current().getlevel()});
 }
 
 void UiManager::show_lose() {
-    SoundManager::instance->Play("lose");
+    SoundManager::current().Play("lose");
     start_routine(show_lose_panel());
 }
 
@@ -69,7 +69,7 @@ platform::Routine UiManager::show_lose_panel() {
 
 platform::Routine UiManager::Loading_fun() {
     return loading_then_show(*this, lose_panel, txt_earning_lose,
-                             {.moment = platform::InterstitialRequest::defeat, .level = GameManager::instance->getlevel() + 1});
+                             {.moment = platform::InterstitialRequest::defeat, .level = GameManager::current().getlevel() + 1});
 }
 
 }  // namespace game

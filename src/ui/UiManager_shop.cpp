@@ -23,7 +23,7 @@ constexpr double kMessageSeconds = 1.5;  // the no-video message stays this long
 
 // Switches a kind to its video variant when the balance is below its price.
 void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int price) {
-    if (GameManager::instance->getcoin() < price) {
+    if (GameManager::current().getcoin() < price) {
         ads_btn->set_active(true);
         coin_btn->set_active(false);
     }
@@ -33,7 +33,7 @@ void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int 
 // before its rise, the kind's price raised, and each kind whose price the new
 // balance no longer covers switched to its video variant.
 void pay_for_unit(UiManager& ui, int price, void (GameManager::*set_price)(int), platform::Text* price_label) {
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     gm.setcoin(gm.getcoin() - price);
     ui.txt_mmoney->text = std::to_string(gm.getcoin());
     const int raised = saturating_add(price, kPriceRise);
@@ -47,9 +47,9 @@ void pay_for_unit(UiManager& ui, int price, void (GameManager::*set_price)(int),
 
 void UiManager::btn_add_monster() {
     _vibrate();
-    SoundManager::instance->Play("deploy");
+    SoundManager::current().Play("deploy");
     if (gamecontroller_script->list_empty_cadres.empty()) return;
-    GameManager& gm = *GameManager::instance;
+    GameManager& gm = GameManager::current();
     if (gm.getcoin() < gm.get_actual_coin_monster()) return;
     gamecontroller_script->add_monster_to_scene();
     gamecontroller_script->save_details_cadres();
@@ -60,8 +60,8 @@ void UiManager::btn_add_warrior() {
     _vibrate();
     // Unlike the melee purchase, a full board gives no sound.
     if (gamecontroller_script->list_empty_cadres.empty()) return;
-    SoundManager::instance->Play("deploy");
-    GameManager& gm = *GameManager::instance;
+    SoundManager::current().Play("deploy");
+    GameManager& gm = GameManager::current();
     if (gm.getcoin() < gm.get_actual_coin_warrior()) return;
     gamecontroller_script->add_warrior_to_scene();
     gamecontroller_script->save_details_cadres();
@@ -73,7 +73,7 @@ void UiManager::btn_add_monster_ads() {
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();
     if (ads.rewarded_available()) {
-        SoundManager::instance->Play("deploy");
+        SoundManager::current().Play("deploy");
         // The callback comes in a later frame; a scene load in between drops it
         // with the screen it belonged to.
         ads.show_rewarded([self = platform::Ref<UiManager>(this)](bool completed, const std::string& advertiser) {
@@ -89,7 +89,7 @@ void UiManager::btn_add_warrior_ads() {
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     platform::Ads& ads = engine().ads();
     if (ads.rewarded_available()) {
-        SoundManager::instance->Play("deploy");
+        SoundManager::current().Play("deploy");
         ads.show_rewarded([self = platform::Ref<UiManager>(this)](bool completed, const std::string& advertiser) {
             if (self) self->Complete_ads_video_warrior(completed, advertiser);
         });

@@ -5,6 +5,7 @@
 #include "battle/battle_fixture.hpp"
 #include "battle/coin_text.hpp"
 #include "runtime/engine.hpp"
+#include "runtime/look.hpp"
 #include "runtime/ui.hpp"
 #include "profile/GameManager.hpp"
 #include "ui/UiManager.hpp"
@@ -27,6 +28,7 @@ TEST_F(BattleMelee, BlowsFallOnePeriodApartFromArrivalAndFillTheBarDownToDeath) 
     std::vector<float> fills;
     std::int64_t arrived = -1;
     std::vector<std::int64_t> blows;
+    std::vector<double> stamped;  // the victim look's hit time after each blow
     int last = victim.health;
     for (int i = 0; i < 400 && victim.active; ++i) {
         step();
@@ -34,6 +36,7 @@ TEST_F(BattleMelee, BlowsFallOnePeriodApartFromArrivalAndFillTheBarDownToDeath) 
         if (victim.health != last) {
             blows.push_back(engine().frame());
             fills.push_back(victim.bar_field->fill_amount);
+            stamped.push_back(victim.object().get<platform::Look>()->hit_at);
         }
         last = victim.health;
     }
@@ -45,6 +48,9 @@ TEST_F(BattleMelee, BlowsFallOnePeriodApartFromArrivalAndFillTheBarDownToDeath) 
     EXPECT_FLOAT_EQ(fills[0], 0.6f);
     EXPECT_FLOAT_EQ(fills[1], 0.2f);
     EXPECT_FLOAT_EQ(fills[2], 0.0f);
+    for (std::size_t i = 0; i < blows.size(); ++i)
+        EXPECT_NEAR(stamped[i], static_cast<double>(blows[i]) / 60.0, 1.0 / 60.0) << "each blow is stamped for its flash";
+    EXPECT_LT(striker.object().get<platform::Look>()->hit_at, 0.0) << "the striker took no hit";
     EXPECT_FALSE(victim.active);
     EXPECT_FALSE(victim.bar_field->object().active_self());
     EXPECT_FALSE(victim.canvas_parrent->active_self());

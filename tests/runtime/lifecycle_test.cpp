@@ -141,3 +141,60 @@ TEST_F(Fixture, AnActionInsideAFrameRunsNoStartPass) {
     engine->step();
     EXPECT_EQ(journal.lines.back(), "start made @3");
 }
+
+// What runs each frame is kept up to date piece by piece as objects are made,
+// shown, hidden, moved under other parents and destroyed between frames: every
+// frame it must be exactly what a walk of every behaviour in creation order,
+// keeping those active in the hierarchy, gives.
+TEST_F(Fixture, WhatRunsFollowsEveryChangeInCreationOrder) {
+    struct Counted : Behaviour {
+        explicit Counted(std::vector<const Counted*>& ran) : ran(ran) {}
+        void update() override { ran.push_back(this); }
+        std::vector<const Counted*>& ran;
+    };
+    std::vector<const Counted*> ran;
+    std::vector<Ref<Counted>> made;  // creation order
+    std::vector<ObjectRef> objects;
+    make([](Engine&) {});
+    auto add_to = [&](Object& o) { made.emplace_back(&o.add<Counted>(ran)); };
+    std::uint32_t seed = 12345;
+    auto pick = [&](std::size_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(seed >> 8) % n;
+    };
+    auto live_object = [&]() -> Object* {
+        for (int tries = 0; tries < 8 && !objects.empty(); ++tries)
+            if (Object* o = objects[pick(objects.size())].get()) return o;
+        return nullptr;
+    };
+    for (int frame = 0; frame < 400; ++frame) {
+        for (int op = static_cast<int>(pick(4)); op >= 0; --op) {
+            Object* o = live_object();
+            switch (o ? pick(6) : 0) {
+                case 0: {  // a new object, at the root or under another
+                    Object& n = engine->create("n", o && pick(2) ? o : nullptr);
+                    objects.push_back(n.ref());
+                    add_to(n);
+                    break;
+                }
+                case 1: add_to(*o); break;  // a later component on an older object
+                case 2:
+                case 3: o->set_active(!o->active_self()); break;
+                case 4: {  // under another parent (never its own descendant), or to the root
+                    Object* p = live_object();
+                    for (Object* up = p; up; up = up->parent())
+                        if (up == o) p = nullptr;
+                    o->set_parent(p);
+                    break;
+                }
+                case 5: engine->destroy(*o); break;
+            }
+        }
+        std::vector<const Counted*> expected;
+        for (const Ref<Counted>& c : made)
+            if (c && c->object().active_in_hierarchy()) expected.push_back(c.get());
+        ran.clear();
+        engine->step();
+        ASSERT_EQ(ran, expected) << "frame " << frame;
+    }
+}

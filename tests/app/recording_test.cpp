@@ -1,0 +1,160 @@
+// A recorded session replays: the window's record of presses, moves and
+// releases at their frames, its rewarded videos' outcomes, the seed, the
+// configuration and the starting profile, run by the headless driver, ends in
+// the state the recorded session ended in. A bug report is then one file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/driver_state.hpp"
+#include "app/recording.hpp"
+#include "devices/ads_house.hpp"
+#include "runtime/pointer_router.hpp"
+#include "runtime/ui_scene.hpp"
+#include "support/process.hpp"
+#include "support/session_fixture.hpp"
+
+using nlohmann::json;
+using Pointer = app::SessionRecorder::Pointer;
+using testing_support::lines;
+using testing_support::run_game;
+using testing_support::TempDir;
+
+namespace {
+
+// The window's side of a recording: each event is told to the recorder as it
+// reaches the game through the window's pointer router, one event a frame,
+// and the window's own advert service (wrapped for the recorder) runs the videos.
+class AppRecording : public testing_support::SessionFixture {
+protected:
+    void SetUp() override {
+        std::ofstream(dir.path() / "override.json") << R"({"ads": {"rewarded_seconds": 1.0}})";
+        start({.profile_dir = dir.path() / "profile", .seed = 7, .config_override = dir.path() / "override.json"});
+        // A profile past its first run: two melee units' worth of coins, no more.
+        for (auto [key, value] : {std::pair{"firsttime_genaral", 0}, {"coin", 9}, {"coin_monster", 4},
+                                  {"coin_warrior", 4}, {"count_monster", 1}, {"count_warrior", 1}, {"sound", 1}})
+            prefs().set_int(key, value);
+        prefs().set_string("note", "a \"quoted\"\nline");
+        std::string error;
+        ASSERT_TRUE(recorder.open(file(), *session, error)) << error;
+        auto house = std::make_unique<platform::HouseAds>(session->data().config.ads);
+        ads = house.get();
+        session->use_ads(std::make_unique<app::RecordedAds>(std::move(house), recorder));
+        boot();
+        enter_levels();
+    }
+
+    std::filesystem::path file() const { return dir.path() / "session.txt"; }
+
+    void event(Pointer kind, glm::vec2 p) {
+        recorder.pointer(kind, p);
+        ui.collect(engine());
+        if (kind == Pointer::down) router.down(p, ui, engine().input());
+        if (kind == Pointer::move) router.move(p, ui, engine().input());
+        if (kind == Pointer::up) router.up(p, ui, engine().input());
+        step();
+    }
+    void click(glm::vec2 p) {
+        event(Pointer::down, p);
+        event(Pointer::up, p);
+    }
+    json screen() {
+        app::StateCursor cursor;
+        return app::build_state(*session, cursor)["screen"];
+    }
+    glm::vec2 control(const std::string& name) {
+        const json r = screen()["controls"][name];
+        EXPECT_TRUE(r.is_array()) << name << " is not shown: " << screen()["controls"].dump();
+        if (!r.is_array()) return {-1, -1};
+        return {r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2};
+    }
+    glm::vec2 cell(int slot) {
+        const json c = screen()["cells"][slot];
+        return {c[0].get<float>(), c[1].get<float>()};
+    }
+
+    TempDir dir;
+    app::SessionRecorder recorder;
+    platform::HouseAds* ads = nullptr;
+    platform::PointerRouter router;
+    platform::UiScene ui;
+};
+
+// What a replay must reproduce: the game's state, not the "since then" records.
+json game_state(json state) {
+    for (const char* transient : {"log", "sounds", "haptics", "vibrations", "urls", "ads"}) state.erase(transient);
+    return state;
+}
+
+}  // namespace
+
+TEST_F(AppRecording, AWindowSessionAndItsReplayEndInTheSameState) {
+    click(control("btn_monster_"));
+    step(5);
+    click(control("btn_warrior_"));
+    step(3);
+    // A drag carries the melee unit to a free cell.
+    app::StateCursor look;
+    const json state = app::build_state(*session, look);
+    ASSERT_EQ(state["players"]["monsters"].size(), 1u);
+    const int from = state["players"]["monsters"][0], to = state["free"][0];
+    event(Pointer::down, cell(from));
+    for (int k = 1; k <= 4; ++k) event(Pointer::move, cell(from) + (cell(to) - cell(from)) * (k / 4.0f));
+    event(Pointer::up, cell(to));
+    step(10);
+    // Out of coins: a rewarded video watched to the end, and one closed early.
+    click(control("btn_monster_ads"));
+    for (int i = 0; i < 120 && ads->current().kind != platform::HouseAdView::none; ++i) step();
+    step(30);
+    click(control("btn_monster_ads"));
+    step(10);
+    ASSERT_EQ(ads->current().kind, platform::HouseAdView::rewarded);
+    ads->close();
+    step(30);
+    click(control("btn_fight"));
+    auto result = [this] {
+        app::StateCursor cursor;
+        const json flags = app::build_state(*session, cursor)["flags"];
+        return flags["game_start"].get<bool>() && !flags["game_run"].get<bool>();
+    };
+    for (int i = 0; i < 60 * 120 && !result(); ++i) step();
+    ASSERT_TRUE(result()) << "the fight ends";
+    step(30);
+    recorder.finish();
+    app::StateCursor cursor;
+    const json recorded = game_state(app::build_state(*session, cursor));
+
+    std::stringstream text;
+    text << std::ifstream(file()).rdbuf();
+    EXPECT_NE(text.str().find("ads outcome completed"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("ads outcome closed"), std::string::npos) << text.str();
+    // No profile given: the replay starts from the recorded one, in memory.
+    auto r = run_game({"--headless", "--script", file().string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    const auto out = lines(r.out);
+    ASSERT_FALSE(out.empty());
+    const json replayed = game_state(json::parse(out.back()));
+    EXPECT_EQ(replayed, recorded) << "recording:\n" << text.str();
+    EXPECT_EQ(replayed["profile"]["note"], "a \"quoted\"\nline");
+}
+
+TEST(AppRecordingHeader, ADamagedHeaderIsRefusedWithItsLine) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"# merge-battle recording 1\n# seed x\n# end\n", "recording line 2: \"seed\" is not a header field, or its value is bad"},
+        {"# merge-battle recording 1\n# profile [1]\n# end\n", "recording line 2: profile must be one JSON object"},
+        {"# merge-battle recording 1\n# seed 3\n", "the recording's header has no end"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::ofstream(dir.path() / "s.txt") << c.text;
+        auto r = run_game({"--headless", "--script", (dir.path() / "s.txt").string()});
+        EXPECT_EQ(r.exit_code, 2) << c.text;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    }
+}
