@@ -26,7 +26,7 @@ public:
     platform::Object* canvas_parrent = nullptr;  // carries the health bar
     platform::Image* bar_field = nullptr;        // fill = health / max_health
     platform::ObjectRef target;                  // where it goes or whom it fights
-    float time_between_hit = 1.0f;               // seconds between strikes
+    double time_between_hit = 1.0;               // seconds between strikes: one cycle of the "hit" state
     bool active = true;                          // alive
     bool fight = false;                          // a strike routine is running
     bool is_enemy = false;                       // belongs to the level's side

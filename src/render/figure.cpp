@@ -46,7 +46,6 @@ struct Builder {
     }
 };
 
-float cycle(float t, float period) { return std::fmod(std::max(t, 0.0f), period) / period; }
 float ease_out(float x) { return 1.0f - (1.0f - x) * (1.0f - x); }
 
 struct Scheme {
@@ -208,13 +207,37 @@ void arms(const UnitFrame& u) {
         bow(u, arm_l);
 }
 
+// The battle ground is the plane y = 0. Enemy units stand a few hundredths
+// above or below it (their height under their group comes from their model
+// number); drawn, a figure never sinks into it, nor its ring and shadow.
+glm::mat4 on_the_ground(glm::mat4 model) {
+    model[3].y = std::max(model[3].y, 0.0f);
+    return model;
+}
+
+// A dead unit falls over backwards, turned toward the side of the screen its
+// back is nearer (the camera looks along -z), so that it lies across the view
+// whichever way it faced: falling straight back, a unit facing the camera or
+// facing away would lie along the line of sight and still read as standing.
+glm::mat4 fall_across_the_view(const glm::mat4& root, float degrees) {
+    if (degrees == 0.0f) return glm::mat4(1.0f);
+    const glm::mat3 to_world(root);
+    const glm::vec3 back = to_world * glm::vec3(0, 0, 1);
+    const float side = back.x >= 0.0f ? 1.0f : -1.0f;
+    // Tipping the head toward world +x (or -x) turns about world -z (or +z).
+    glm::vec3 axis = glm::inverse(to_world) * glm::vec3(0, 0, -side);
+    axis.y = 0.0f;
+    if (glm::length(axis) < 1e-6f) return rot_x(degrees);
+    return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), glm::normalize(axis));
+}
+
 void unit(const Look& look, const glm::mat4& model, std::vector<Part>& opaque, std::vector<Part>& translucent) {
     const bool archer = look.shape_as<scenes::Shape>() == scenes::Shape::archer_unit;
     const int lv = std::clamp(look.level, 1, archer ? 9 : 10);
     const Scheme c = scheme_of(look);
-    const Pose p = pose_for(look.pose, look.pose_time, archer);
+    const Pose p = pose_for(look, archer);
     const float k = level_scale(lv);
-    const glm::mat4 root = glm::scale(model, look.size * k);
+    const glm::mat4 root = glm::scale(on_the_ground(model), look.size * k);
 
     Builder ground{translucent};
     ground.add(Primitive::disc, root, {0, 0.012f, 0}, {0.36f, 1, 0.36f}, rgb(0, 0, 0, 0.28f));
@@ -222,7 +245,7 @@ void unit(const Look& look, const glm::mat4& model, std::vector<Part>& opaque, s
     gb.add(Primitive::ring, root, {0, 0.02f, 0}, {0.40f, 1, 0.40f}, c.team);
 
     Builder b{opaque};
-    const glm::mat4 fig = root * at({0, p.lift, 0}) * rot_x(p.fall);
+    const glm::mat4 fig = root * at({0, p.lift, 0}) * fall_across_the_view(root, p.fall);
     const glm::mat4 body = fig * at({0, 0.40f, 0}) * rot_x(-p.lean) * at({0, -0.40f, 0});
     const UnitFrame u{b, c, p, lv, archer, fig, body};
     legs(u);
@@ -265,7 +288,46 @@ void grid(const Look& look, const glm::mat4& model, std::vector<Part>& out) {
 
 }  // namespace
 
-Pose pose_for(std::string_view state, float t, bool archer) {
+namespace {
+
+// The bow through one "hit" cycle of the animator. The arrow goes on the
+// string at the draw event (the hand arrow shows), the string is pulled until
+// the release event (the arrow leaves), then snaps back with a small recoil.
+void bow_cycle(Pose& p, float t, float draw_at, float release_at) {
+    p.arm_left = 88.0f;
+    if (t < draw_at) {
+        p.draw = 0.0f;
+    } else if (t < release_at) {
+        p.nocked = true;
+        p.draw = ease_out((t - draw_at) / (release_at - draw_at));
+    } else {
+        p.draw = std::max(0.0f, 0.5f - (t - release_at) * 5.0f);  // half back at once, slack in 0.1 s
+        p.lean = t - release_at < 0.15f ? -6.0f : 0.0f;
+    }
+    p.arm_right = 80.0f + 10.0f * p.draw;
+}
+
+// The sword through one "hit" cycle: the blow falls when the cycle ends (the
+// strike routine waits one cycle's length between blows), so the arm comes
+// back from the last blow, winds up and comes down to land on the cycle's end.
+void sword_cycle(Pose& p, float u) {
+    if (u < 0.15f)
+        p.arm_right = 35.0f - 15.0f * (u / 0.15f);
+    else if (u < 0.7f)
+        p.arm_right = 20.0f + 140.0f * ease_out((u - 0.15f) / 0.55f);
+    else if (u < 0.8f)
+        p.arm_right = 160.0f;
+    else
+        p.arm_right = 160.0f - 125.0f * ((u - 0.8f) / 0.2f);
+    p.arm_left = 55.0f;
+    p.lean = u >= 0.8f || u < 0.05f ? 14.0f : 2.0f;
+}
+
+}  // namespace
+
+Pose pose_for(const platform::Look& look, bool archer) {
+    const std::string_view state = look.pose;
+    const float t = look.pose_time;
     Pose p;
     if (state == "run") {
         const float s = std::sin(t * 11.0f);
@@ -275,27 +337,19 @@ Pose pose_for(std::string_view state, float t, bool archer) {
         p.lift = 0.05f * std::abs(s);
         p.lean = 10.0f;
     } else if (state == "hit") {
+        const float length = look.pose_length > 0.0f ? look.pose_length : 1.0f;
+        const float at = std::clamp(t, 0.0f, length);
         if (archer) {
-            const float u = cycle(t, 1.0f);
-            p.arm_left = 88.0f;
-            p.draw = u < 0.6f ? ease_out(u / 0.6f) : std::max(0.0f, 1.0f - (u - 0.6f) * 10.0f);
-            p.nocked = u < 0.62f;
-            p.arm_right = 80.0f + 10.0f * p.draw;
-            p.lean = u >= 0.6f && u < 0.75f ? -6.0f : 0.0f;
+            const auto& ev = look.pose_events;
+            const float release_at = ev.empty() ? length : ev.back();
+            const float draw_at = ev.size() >= 2 ? ev.front() : 0.0f;
+            bow_cycle(p, at, draw_at, release_at);
         } else {
-            const float u = cycle(t, 0.8f);
-            if (u < 0.55f)
-                p.arm_right = 20.0f + 140.0f * ease_out(u / 0.55f);
-            else if (u < 0.7f)
-                p.arm_right = 160.0f - 125.0f * ((u - 0.55f) / 0.15f);
-            else
-                p.arm_right = 35.0f - 15.0f * ((u - 0.7f) / 0.3f);
-            p.arm_left = 55.0f;
-            p.lean = u >= 0.55f && u < 0.8f ? 14.0f : 2.0f;
+            sword_cycle(p, at / length);
         }
     } else if (state == "die") {
         p.fall = 90.0f * ease_out(std::clamp(t / 0.5f, 0.0f, 1.0f));
-        p.arm_right = p.arm_left = 30.0f + 120.0f * std::clamp(t / 0.5f, 0.0f, 1.0f);
+        p.arm_right = p.arm_left = 30.0f + 60.0f * std::clamp(t / 0.5f, 0.0f, 1.0f);
     } else if (state == "win") {
         const float s = std::sin(t * 5.5f);
         p.lift = 0.30f * std::abs(s);

@@ -8,8 +8,10 @@
 // Enemies wear their own scheme: green skin, dark gear, red trims.
 //
 // Poses come from the animator's state and the time in it:
-//   idle  breathing; run  legs and arms swing; hit  sword strike or bow draw
-//   and release; die  falls over backwards; win  jumps with arms up.
+//   idle  breathing; run  legs and arms swing; hit  sword strike landing at
+//   the cycle's end, or bow drawn from the draw event and loosed at the
+//   release event; die  falls over backwards, across the view; win  jumps
+//   with arms up.
 #include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
@@ -37,7 +39,9 @@ struct Pose {
     bool nocked = false;  // an arrow sits on the bow
 };
 
-[[nodiscard]] Pose pose_for(std::string_view state, float seconds, bool archer);
+// The pose of a unit from its Look: the animator's state, the time in its
+// cycle, the cycle's length and its event times.
+[[nodiscard]] Pose pose_for(const platform::Look& look, bool archer);
 
 // Scale of a unit figure of that level (level 1 is 1).
 [[nodiscard]] float level_scale(int level);

@@ -114,7 +114,7 @@ void SceneRenderer::collect(const platform::Engine& engine) {
         }
         if (shape == scenes::Shape::arrow) build_arrow_trail(*l, m, translucent_);
         if (is_unit && l->level > 0 && l->pose != "die") {
-            const float h = badge_height(*l) + pose_for(l->pose, l->pose_time, false).lift * l->size.y;
+            const float h = badge_height(*l) + pose_for(*l, false).lift * l->size.y;
             badges_.push_back({glm::vec3(m * glm::vec4(0, h, 0, 1)), 0.34f * l->size.x, l->level, l->enemy});
         }
     }

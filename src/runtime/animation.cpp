@@ -17,6 +17,7 @@ constexpr double kTimeSlack = 1e-9;
 }  // namespace
 
 Animator& Animator::add_state(std::string name, double length, bool loop) {
+    look_generation_ = ~std::uint64_t{0};
     length = std::max(0.0, length);
     if (State* s = find(name)) {
         s->length = length;
@@ -31,6 +32,7 @@ Animator& Animator::add_state(std::string name, double length, bool loop) {
 bool Animator::add_event(std::string_view state, double time, std::function<void()> call) {
     State* s = find(state);
     if (!s) return false;
+    look_generation_ = ~std::uint64_t{0};
     time = std::clamp(time, 0.0, s->length);
     auto at = std::upper_bound(s->events.begin(), s->events.end(), time,
                                [](double t, const Event& e) { return t < e.time; });
@@ -132,6 +134,12 @@ void Animator::write_pose() {
     const std::string& name = states_[current_].name;
     if (look_->pose != name) look_->pose = name;
     look_->pose_time = static_cast<float>(state_time());
+    if (look_generation_ == generation_) return;
+    look_generation_ = generation_;
+    const State& st = states_[current_];
+    look_->pose_length = static_cast<float>(st.length);
+    look_->pose_events.clear();
+    for (const Event& e : st.events) look_->pose_events.push_back(static_cast<float>(e.time));
 }
 
 }  // namespace platform

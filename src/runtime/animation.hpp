@@ -16,7 +16,8 @@
 // state, the old state's remaining crossings of that frame are dropped. A state
 // that does not loop stops at its length and fires each of its events once.
 //
-// After each step the pose is written to the object's Look, if it has one.
+// After each step the pose is written to the object's Look, if it has one:
+// the state, its time in the cycle, the cycle's length and its event times.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -79,6 +80,9 @@ private:
     double elapsed_ = 0.0;
     std::uint64_t generation_ = 0;  // counts plays, so an event that plays a state stops the old one
     Look* look_ = nullptr;
+    // The play whose cycle length and event times the Look holds; any other
+    // value (a new play, an added event or state) writes them again.
+    std::uint64_t look_generation_ = ~std::uint64_t{0};
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "runtime/scene.hpp"
 #include "runtime/ui.hpp"
@@ -49,9 +50,14 @@ public:
     double hit_at = -1;
 
     // Written each frame by an Animator on the same object: the state being
-    // played ("idle", "run", "hit", "die", "win") and the seconds spent in it.
+    // played ("idle", "run", "hit", "die", "win"), the seconds spent in its
+    // current cycle, the cycle's length and the times of the state's events in
+    // it (an archer's draw and release), so that a drawing keeps in step with
+    // what the events do whatever the data file says.
     std::string pose = "idle";
     float pose_time = 0.0f;
+    float pose_length = 0.0f;
+    std::vector<float> pose_events;
 };
 
 }  // namespace platform

@@ -65,6 +65,9 @@ void add_melee_battle_parts(platform::Engine&, game::Monster& unit, const UnitSt
     anim.add_state("hit", seconds(s.time_between_hit), true);
     anim.play("idle");
     unit.anim = &anim;
+    // The blows keep the swing's time: the same seconds as the cycle, not the
+    // data's float widened (0.6 would come one frame late every blow).
+    unit.time_between_hit = seconds(s.time_between_hit);
     unit.text_pref = coin_text_template();
     billboard(unit.canvas_parrent);
     (void)enemy;

@@ -38,5 +38,5 @@ TEST_F(BattlePinned, ASeededBattleEndsAsPinned) {
         if (m->active) outcome += " " + m->object().name() + "=" + std::to_string(m->health);
     for (auto* w : engine().find_components<game::Warrior>())
         if (w->active) outcome += " " + w->object().name() + "=" + std::to_string(w->health);
-    EXPECT_EQ(outcome, "win at frame 1000, alive: mine_0=3 mine_2=47 my_archer_0=40 my_archer_1=40");
+    EXPECT_EQ(outcome, "win at frame 982, alive: mine_0=6 mine_2=50 my_archer_0=40 my_archer_1=40");
 }

@@ -99,22 +99,76 @@ TEST(RenderFigure, PosesReadAsTheirState) {
         l.pose_time = 0.3f;  // mid-jump
         EXPECT_GT(extent_of(l).bottom, idle.bottom + 0.15f) << "a cheering unit jumps";
     }
-    const render::Pose run_a = render::pose_for("run", 0.1f, false), run_b = render::pose_for("run", 0.4f, false);
+    auto posed = [](const char* state, float t) {
+        Look l;
+        l.pose = state;
+        l.pose_time = t;
+        l.pose_length = 1.0f;
+        l.pose_events = {0.2f, 0.6f};
+        return l;
+    };
+    const render::Pose run_a = render::pose_for(posed("run", 0.1f), false);
+    const render::Pose run_b = render::pose_for(posed("run", 0.4f), false);
     EXPECT_GT(std::abs(run_a.legs - run_b.legs), 20.0f) << "running swings the legs";
     float lowest = 1e9f, highest = -1e9f;
-    for (float t = 0; t < 0.8f; t += 0.02f) {
-        const float a = render::pose_for("hit", t, false).arm_right;
+    for (float t = 0; t < 1.0f; t += 0.02f) {
+        const float a = render::pose_for(posed("hit", t), false).arm_right;
         lowest = std::min(lowest, a);
         highest = std::max(highest, a);
     }
     EXPECT_GT(highest - lowest, 100.0f) << "a strike raises the sword arm and brings it down";
     bool drawn = false, released = false;
     for (float t = 0; t < 1.0f; t += 0.02f) {
-        const render::Pose p = render::pose_for("hit", t, true);
+        const render::Pose p = render::pose_for(posed("hit", t), true);
         drawn |= p.nocked && p.draw > 0.9f;
         released |= !p.nocked;
     }
     EXPECT_TRUE(drawn && released) << "an archer draws with an arrow on the string, then looses it";
+}
+
+TEST(RenderFigure, ADeadUnitLiesAcrossTheViewWhicheverWayItFaced) {
+    // The camera looks along -z: a body lying along z reads as standing.
+    for (auto shape : {scenes::Shape::melee_unit, scenes::Shape::archer_unit}) {
+        for (float yaw : {0.0f, 30.0f, 90.0f, 180.0f, 270.0f}) {
+            SCOPED_TRACE(testing::Message() << "yaw " << yaw << (shape == scenes::Shape::archer_unit ? " archer" : " melee"));
+            Look l(shape, {0.3f, 0.5f, 0.9f, 1});
+            l.level = 3;
+            l.pose = "die";
+            l.pose_time = 1.0f;
+            std::vector<render::Part> opaque, translucent;
+            render::build_look(l, glm::rotate(glm::mat4(1.0f), glm::radians(yaw), glm::vec3(0, 1, 0)), 0.0f, opaque,
+                               translucent);
+            glm::vec3 lo(1e9f), hi(-1e9f);
+            for (const auto& p : opaque) {
+                if (p.primitive == render::Primitive::ring) continue;
+                lo = glm::min(lo, glm::vec3(p.model[3]));
+                hi = glm::max(hi, glm::vec3(p.model[3]));
+            }
+            EXPECT_LT(hi.y, 0.5f) << "lies on the ground";
+            EXPECT_GT(hi.x - lo.x, 2.0f * (hi.z - lo.z)) << "across the view";
+        }
+    }
+}
+
+TEST(RenderFigure, AUnitStandingJustBelowTheGroundIsDrawnOnIt) {
+    // Enemy heights under their group put some figures a few hundredths
+    // below the ground: their ring and shadow would be hidden under it.
+    for (float y : {-0.05f, -0.04f, 0.0f, 0.3f}) {
+        Look l(scenes::Shape::melee_unit, {0.3f, 0.5f, 0.9f, 1});
+        l.level = 3;
+        l.enemy = true;
+        std::vector<render::Part> opaque, translucent;
+        render::build_look(l, glm::translate(glm::mat4(1.0f), {1.0f, y, 2.0f}), 0.0f, opaque, translucent);
+        int rings = 0;
+        for (const auto& p : opaque)
+            if (p.primitive == render::Primitive::ring) {
+                ++rings;
+                EXPECT_GT(p.model[3].y, std::max(y, 0.0f)) << "the ring lies on top, at " << y;
+            }
+        EXPECT_EQ(rings, 1);
+        ASSERT_FALSE(translucent.empty());
+        EXPECT_GT(translucent.front().model[3].y, 0.0f) << "and the shadow, at " << y;
+    }
 }
 
 TEST(RenderFigure, EveryLevelOfEachKindLooksDifferent) {

@@ -143,10 +143,24 @@ TEST_F(PlatformAnimation, PlayingTheSameStateKeepsItRunning) {
 }
 
 TEST_F(PlatformAnimation, WritesThePoseToTheLook) {
-    make(60);
+    make(60, [](Animator& a) {
+        a.add_event("hit", 0.7, [] {});
+        a.add_event("hit", 0.2, [] {});
+    });
     const Look& look = *engine->find_any("unit")->get<Look>();
+    anim->play("hit");
+    run(1);
+    EXPECT_FLOAT_EQ(look.pose_length, 1.0f) << "the cycle's length";
+    EXPECT_EQ(look.pose_events, (std::vector<float>{0.2f, 0.7f})) << "and its event times, in order";
+    anim->add_state("hit", 1.5, true);
+    anim->add_event("hit", 1.2, [] {});
+    run(1);
+    EXPECT_FLOAT_EQ(look.pose_length, 1.5f) << "a state redefined while it plays is written again";
+    EXPECT_EQ(look.pose_events, (std::vector<float>{0.2f, 0.7f, 1.2f}));
     anim->play("run");
     EXPECT_EQ(look.pose, "run") << "at once on play";
+    EXPECT_FLOAT_EQ(look.pose_length, 0.8f);
+    EXPECT_TRUE(look.pose_events.empty()) << "no events of the state before";
     run(30);
     EXPECT_EQ(look.pose, "run");
     EXPECT_FLOAT_EQ(look.pose_time, 0.5f);
