@@ -22,9 +22,10 @@ namespace {
 constexpr const char* kFirstTime = "firsttime_genaral";
 constexpr const char* kGuideSteps = "guide_steps";
 
-// "monster_type" + slot in plain decimal; built once so a board save does not
-// allocate key strings thirty times.
-const std::string& slot_key(bool monster, int index) {
+// "monster_type" + slot in plain decimal. The board's keys are built once, and
+// a copy of one fits the short-string buffer, so a board save allocates no key
+// strings.
+std::string slot_key(bool monster, int index) {
     static const auto keys = [] {
         std::array<std::array<std::string, GameManager::kSlots>, 2> k;
         for (int i = 0; i < GameManager::kSlots; ++i) {
@@ -35,9 +36,7 @@ const std::string& slot_key(bool monster, int index) {
     }();
     if (index >= 0 && index < GameManager::kSlots) return keys[monster ? 0 : 1][static_cast<std::size_t>(index)];
     // Out-of-board slots are not expected; they still name a key of their own.
-    static std::string other;
-    other = (monster ? "monster_type" : "warrior_type") + std::to_string(index);
-    return other;
+    return (monster ? "monster_type" : "warrior_type") + std::to_string(index);
 }
 
 }  // namespace

@@ -74,7 +74,6 @@ public:
     [[nodiscard]] int active_scene_index() const { return active_scene_; }
     [[nodiscard]] const std::string& active_scene_name() const;
     [[nodiscard]] int scene_index(std::string_view name) const;  // -1 when unknown
-    [[nodiscard]] bool load_pending() const { return pending_load_ >= 0; }
 
     // ---- objects
     Object& create(std::string name, Object* parent = nullptr);

@@ -131,7 +131,6 @@ public:
     Object& operator=(const Object&) = delete;
 
     [[nodiscard]] const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
     [[nodiscard]] Engine& engine() const { return engine_; }
     [[nodiscard]] ObjectRef ref() const { return ObjectRef(const_cast<Object*>(this), alive_); }
 
@@ -139,7 +138,6 @@ public:
     [[nodiscard]] Object* parent() const { return parent_; }
     [[nodiscard]] const std::vector<Object*>& children() const { return children_; }
     [[nodiscard]] Object* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
-    [[nodiscard]] std::size_t child_count() const { return children_.size(); }
     [[nodiscard]] Object* find_child(std::string_view name) const;       // direct children
     [[nodiscard]] Object* find_descendant(std::string_view name) const;  // depth first
     [[nodiscard]] Object* root();

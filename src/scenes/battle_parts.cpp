@@ -53,7 +53,7 @@ platform::Template coin_text_template() {
     };
 }
 
-void add_melee_battle_parts(platform::Engine&, game::Monster& unit, const UnitStats& s, bool enemy) {
+void add_melee_battle_parts(game::Monster& unit, const UnitStats& s) {
     Object& o = unit.object();
     auto& agent = o.add<platform::NavAgent>();
     agent.speed = kWalkSpeed;
@@ -70,10 +70,9 @@ void add_melee_battle_parts(platform::Engine&, game::Monster& unit, const UnitSt
     unit.time_between_hit = seconds(s.time_between_hit);
     unit.text_pref = coin_text_template();
     billboard(unit.canvas_parrent);
-    (void)enemy;
 }
 
-void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const UnitStats& s, bool) {
+void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const UnitStats& s) {
     Object& o = unit.object();
     auto& anim = o.add<platform::Animator>();
     common_states(anim);

@@ -14,8 +14,8 @@ namespace scenes {
 
 inline constexpr int kArrowsPerArcher = 3;
 
-void add_melee_battle_parts(platform::Engine& e, game::Monster& unit, const UnitStats& s, bool enemy);
-void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const UnitStats& s, bool enemy);
+void add_melee_battle_parts(game::Monster& unit, const UnitStats& s);
+void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const UnitStats& s);
 // An arrow pool resting at the hands of an archer standing at `archer_local`
 // under `holder`, an object that never turns or moves in a battle (the cell,
 // the enemy group), so a flying arrow is not swung round by its archer's turning.

@@ -85,7 +85,7 @@ Object& melee_object(platform::Engine& e, Object* parent, std::string name, cons
     look.size = glm::vec3(kUnitScale);
     look.level = s.level;
     look.enemy = enemy;
-    add_melee_battle_parts(e, add_unit<game::Monster>(e, o, s, enemy), s, enemy);
+    add_melee_battle_parts(add_unit<game::Monster>(e, o, s, enemy), s);
     return o;
 }
 
@@ -95,7 +95,7 @@ Object& archer_object(platform::Engine& e, Object* parent, std::string name, con
     look.size = glm::vec3(kUnitScale);
     look.level = s.level;
     look.enemy = enemy;
-    add_archer_battle_parts(e, add_unit<game::Warrior>(e, o, s, enemy), s, enemy);
+    add_archer_battle_parts(e, add_unit<game::Warrior>(e, o, s, enemy), s);
     return o;
 }
 

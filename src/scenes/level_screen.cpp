@@ -73,7 +73,9 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.txt_mmoney = &ui_label(e, &coins, "txt_mmoney", {96, 0, 220, 100}, "0", 56, palette::gold);
     // Between the coin box and the settings, clear of both at two-digit levels.
     ui.level_nbr_txt = &ui_label(e, &top, "level_nbr_txt", {380, 50, 520, 120}, "LEVEL", 76, palette::white);
-    ui.btn_setting = &ui_button(e, &top, "btn_setting", {930, 60, 110, 100}, palette::neutral, "\xE2\x9A\x99", 64);
+    ui.btn_setting = &ui_button(e, &top, {.name = "btn_setting", .rect = {930, 60, 110, 100}, .color = palette::neutral,
+                                          .caption = "\xE2\x9A\x99", .caption_size = 64,
+                                          .action = [&ui] { ui.btn_open_setting(); }});
 
     // The guide's glow sits under the controls it points at.
     Object& glow = ui_box(e, &ingame, "guide_glow", {0, 0, 0, 0}, palette::gold, 40);
@@ -82,44 +84,87 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     // Board-phase controls along the bottom.
     Object& control = ui_box(e, &ingame, "game_control", {0, 1640, 1080, 280});
     ui.game_control = &control;
-    auto buy = [&](const char* coin_name, const char* ads_name, const char* price_name, const char* video_price_name, float x,
-                   platform::Color c, const char* kind, platform::Text*& price, Object*& coin_btn,
-                   Object*& ads_btn) {
-        Object& coin = ui_button(e, &control, coin_name, {x, 40, 300, 200}, c);
-        ui_label(e, &coin, std::string(coin_name) + "kind", {0, 18, 300, 70}, kind, 46, palette::white);
-        Object& price_row = ui_box(e, &coin, std::string(coin_name) + "price", {40, 100, 220, 80}, palette::bar_back, 40);
-        ui_box(e, &price_row, std::string(coin_name) + "coin", {12, 12, 56, 56}, palette::gold, 28);
-        price = &ui_label(e, &price_row, price_name, {70, 0, 150, 80}, "4", 48, palette::gold);
+    // A kind's two buy controls in one place: the coin price, and the video
+    // variant shown instead of it when the balance is short.
+    struct BuyDef {
+        const char* coin_name;
+        const char* ads_name;
+        const char* price_name;
+        const char* video_price_name;
+        float x;
+        platform::Color color;
+        const char* kind;
+        bool melee;
+        std::function<void()> buy;
+        std::function<void()> buy_with_video;
+    };
+    struct BuyControls {
+        Object* coin;
+        Object* ads;
+        platform::Text* price;
+    };
+    auto buy = [&](BuyDef d) {
+        const std::string coin_name = d.coin_name, ads_name = d.ads_name;
+        Object& coin = ui_button(e, &control, {.name = coin_name, .rect = {d.x, 40, 300, 200}, .color = d.color,
+                                               .action = std::move(d.buy)});
+        ui_label(e, &coin, coin_name + "kind", {0, 18, 300, 70}, d.kind, 46, palette::white);
+        Object& price_row = ui_box(e, &coin, coin_name + "price", {40, 100, 220, 80}, palette::bar_back, 40);
+        ui_box(e, &price_row, coin_name + "coin", {12, 12, 56, 56}, palette::gold, 28);
+        platform::Text& price = ui_label(e, &price_row, d.price_name, {70, 0, 150, 80}, "4", 48, palette::gold);
         // The video variant keeps the price in sight: balance / price over a
         // bar of the way there.
-        Object& ads = ui_button(e, &control, ads_name, {x, 40, 300, 200}, palette::video);
-        ui_label(e, &ads, std::string(ads_name) + "kind", {0, 8, 300, 60}, kind, 42, palette::white);
-        ui_label(e, &ads, std::string(ads_name) + "play", {0, 62, 300, 60}, "\xE2\x96\xB6 FREE", 44, palette::white);
-        Object& track = ui_box(e, &ads, std::string(ads_name) + "price", {30, 128, 240, 56}, palette::bar_back, 28);
-        Object& fill = ui_box(e, &track, std::string(ads_name) + "progress", {0, 0, 240, 56},
+        Object& ads = ui_button(e, &control, {.name = ads_name, .rect = {d.x, 40, 300, 200}, .color = palette::video,
+                                              .action = std::move(d.buy_with_video)});
+        ui_label(e, &ads, ads_name + "kind", {0, 8, 300, 60}, d.kind, 42, palette::white);
+        ui_label(e, &ads, ads_name + "play", {0, 62, 300, 60}, "\xE2\x96\xB6 FREE", 44, palette::white);
+        Object& track = ui_box(e, &ads, ads_name + "price", {30, 128, 240, 56}, palette::bar_back, 28);
+        Object& fill = ui_box(e, &track, ads_name + "progress", {0, 0, 240, 56},
                               platform::Color{1.0f, 0.80f, 0.20f, 0.45f}, 28);
-        ui_box(e, &track, std::string(ads_name) + "coin", {10, 10, 36, 36}, palette::gold, 18);
+        ui_box(e, &track, ads_name + "coin", {10, 10, 36, 36}, palette::gold, 18);
         auto& hint = ads.add<game::VideoPriceHint>();
-        hint.melee = std::string(kind) == "MELEE";
+        hint.melee = d.melee;
         hint.progress = fill.get<platform::Image>();
-        hint.label = &ui_label(e, &track, video_price_name, {50, 0, 186, 56}, "0 / 4", 34, palette::gold);
+        hint.label = &ui_label(e, &track, d.video_price_name, {50, 0, 186, 56}, "0 / 4", 34, palette::gold);
         ads.set_active(false);
-        coin_btn = &coin;
-        ads_btn = &ads;
+        return BuyControls{.coin = &coin, .ads = &ads, .price = &price};
     };
-    buy("btn_monster_", "btn_monster_ads", "txt_coin_monster", "txt_video_price_monster", 30, palette::melee, "MELEE", ui.txt_coin_monster,
-        ui.btn_monster_, ui.btn_monster_ads);
-    buy("btn_warrior_", "btn_warrior_ads", "txt_coin_warrior", "txt_video_price_warrior", 750, palette::archer, "ARCHER", ui.txt_coin_warrior,
-        ui.btn_warrior_, ui.btn_warrior_ads);
-    Object& fight =
-        ui_button(e, &control, "btn_fight", {360, 40, 360, 200}, palette::fight, "FIGHT", 80, [&ui] { ui.btn_fight(); });
+    const BuyControls melee = buy({.coin_name = "btn_monster_",
+                                   .ads_name = "btn_monster_ads",
+                                   .price_name = "txt_coin_monster",
+                                   .video_price_name = "txt_video_price_monster",
+                                   .x = 30,
+                                   .color = palette::melee,
+                                   .kind = "MELEE",
+                                   .melee = true,
+                                   .buy = [&ui] { ui.btn_add_monster(); },
+                                   .buy_with_video = [&ui] { ui.btn_add_monster_ads(); }});
+    ui.btn_monster_ = melee.coin;
+    ui.btn_monster_ads = melee.ads;
+    ui.txt_coin_monster = melee.price;
+    const BuyControls archer = buy({.coin_name = "btn_warrior_",
+                                    .ads_name = "btn_warrior_ads",
+                                    .price_name = "txt_coin_warrior",
+                                    .video_price_name = "txt_video_price_warrior",
+                                    .x = 750,
+                                    .color = palette::archer,
+                                    .kind = "ARCHER",
+                                    .melee = false,
+                                    .buy = [&ui] { ui.btn_add_warrior(); },
+                                    .buy_with_video = [&ui] { ui.btn_add_warrior_ads(); }});
+    ui.btn_warrior_ = archer.coin;
+    ui.btn_warrior_ads = archer.ads;
+    ui.txt_coin_warrior = archer.price;
+    Object& fight = ui_button(e, &control, {.name = "btn_fight", .rect = {360, 40, 360, 200}, .color = palette::fight,
+                                            .caption = "FIGHT", .caption_size = 80,
+                                            .action = [&ui] { ui.btn_fight(); }});
 
-    ui.btn_cadre = &ui_button(e, &ingame, "btn_cadre", {30, 240, 200, 110}, palette::neutral, "CARDS", 44);
-    ui.btn_retr = &ui_button(e, &ingame, "btn_retr", {850, 240, 200, 110}, palette::neutral, "RETRY", 44);
+    ui.btn_cadre = &ui_button(e, &ingame, {.name = "btn_cadre", .rect = {30, 240, 200, 110}, .color = palette::neutral,
+                                           .caption = "CARDS", .caption_size = 44,
+                                           .action = [&ui] { ui.btn_open_card_panel(); }});
+    ui.btn_retr = &ui_button(e, &ingame, {.name = "btn_retr", .rect = {850, 240, 200, 110}, .color = palette::neutral,
+                                          .caption = "RETRY", .caption_size = 44,
+                                          .action = [&ui] { ui.btn_retry(); }});
     ui.btn_retr->set_active(false);
-    bind(ui.btn_cadre, [&ui] { ui.btn_open_card_panel(); });
-    bind(ui.btn_retr, [&ui] { ui.btn_retry(); });
-    bind(ui.btn_setting, [&ui] { ui.btn_open_setting(); });
 
     // The board grid's drawing lives with the board; the screen only switches it.
     ui.msg_reward_video = &ui_box(e, &root, "msg_reward_video", {140, 1420, 800, 140}, palette::panel, 40);
@@ -130,10 +175,10 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     // ---- panels
     ui.card_panel = &modal(e, &root, "card_panel", {60, 220, 960, 1480}, "UNITS");
     Object* card_body = ui.card_panel->child(0);
-    ui_button(e, card_body, "btn_show_monsters", {60, 150, 400, 100}, palette::melee, "MELEE", 48,
-              [&ui] { ui.btn_show_monsters(); });
-    ui_button(e, card_body, "btn_show_warriors", {500, 150, 400, 100}, palette::archer, "ARCHERS", 48,
-              [&ui] { ui.btn_show_warriors(); });
+    ui_button(e, card_body, {.name = "btn_show_monsters", .rect = {60, 150, 400, 100}, .color = palette::melee,
+                             .caption = "MELEE", .caption_size = 48, .action = [&ui] { ui.btn_show_monsters(); }});
+    ui_button(e, card_body, {.name = "btn_show_warriors", .rect = {500, 150, 400, 100}, .color = palette::archer,
+                             .caption = "ARCHERS", .caption_size = 48, .action = [&ui] { ui.btn_show_warriors(); }});
     Object& line_m = ui_box(e, card_body, "line_monster", {60, 256, 400, 12}, palette::gold, 6);
     Object& line_w = ui_box(e, card_body, "line_warrior", {500, 256, 400, 12}, palette::gold, 6);
     ui.line_monster = line_m.get<platform::Image>();
@@ -142,15 +187,17 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.scroll_monster = &ui_box(e, card_body, "scroll_monster", {40, 300, 880, 1020});
     ui.scroll_warrior = &ui_box(e, card_body, "scroll_warrior", {40, 300, 880, 1020});
     ui.scroll_warrior->set_active(false);
-    ui_button(e, card_body, "btn_close_card_panel", {330, 1340, 300, 110}, palette::neutral, "CLOSE", 48,
-              [&ui] { ui.btn_close_card_panel(); });
+    ui_button(e, card_body, {.name = "btn_close_card_panel", .rect = {330, 1340, 300, 110}, .color = palette::neutral,
+                             .caption = "CLOSE", .caption_size = 48, .action = [&ui] { ui.btn_close_card_panel(); }});
 
     ui.new_character_monster_panel = &modal(e, &root, "new_character_monster_panel", {90, 460, 900, 1000}, "NEW UNIT!");
-    ui_button(e, ui.new_character_monster_panel->child(0), "btn_close_new_character_monster_panel",
-              {300, 840, 300, 110}, palette::fight, "OK", 56);
+    ui_button(e, ui.new_character_monster_panel->child(0),
+              {.name = "btn_close_new_character_monster_panel", .rect = {300, 840, 300, 110}, .color = palette::fight,
+               .caption = "OK", .action = [&ui] { ui.btn_close_new_character_monster_panel(); }});
     ui.new_character_warrior_panel = &modal(e, &root, "new_character_warrior_panel", {90, 460, 900, 1000}, "NEW UNIT!");
-    ui_button(e, ui.new_character_warrior_panel->child(0), "btn_close_new_character_warrior_panel",
-              {300, 840, 300, 110}, palette::fight, "OK", 56);
+    ui_button(e, ui.new_character_warrior_panel->child(0),
+              {.name = "btn_close_new_character_warrior_panel", .rect = {300, 840, 300, 110}, .color = palette::fight,
+               .caption = "OK", .action = [&ui] { ui.btn_close_new_character_warrior_panel(); }});
 
     ui.setting_panel = &modal(e, &root, "setting_panel", {140, 520, 800, 880}, "SETTINGS");
     // More games sits where a player looks for it: in the settings.
@@ -163,18 +210,14 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.lose_panel = &modal(e, &root, "lose_panel", {90, 620, 900, 640}, "DEFEAT");
     ui.txt_earning_lose = &ui_label(e, ui.lose_panel->child(0), "txt_earning_lose", {0, 160, 900, 110}, "+0M", 80,
                                     palette::gold);
-    ui_button(e, ui.lose_panel->child(0), "btn_retry", {280, 420, 340, 130}, palette::fight, "RETRY", 56,
-              [&ui] { ui.btn_retry(); });
+    ui_button(e, ui.lose_panel->child(0), {.name = "btn_retry", .rect = {280, 420, 340, 130}, .color = palette::fight,
+                                           .caption = "RETRY", .action = [&ui] { ui.btn_retry(); }});
 
     // The win burst, drawn over the field by the window.
     ui.confetti = &e.create("confetti").add<platform::ParticleEffect>(platform::ParticleEffect::Kind::confetti,
                                                                         palette::gold, 2.5f);
 
-    // ---- the shop's controls, the reward spin on the win panel, the settings
-    bind(ui.btn_monster_, [&ui] { ui.btn_add_monster(); });
-    bind(ui.btn_monster_ads, [&ui] { ui.btn_add_monster_ads(); });
-    bind(ui.btn_warrior_, [&ui] { ui.btn_add_warrior(); });
-    bind(ui.btn_warrior_ads, [&ui] { ui.btn_add_warrior_ads(); });
+    // ---- the reward spin on the win panel, the settings
     ui.click_reward_bool = true;  // the no-video message is armed when the level opens
     build_spin(e, *ui.winpanel->child(0));
     build_settings(e, *ui.setting_panel, *ui.setting_panel->child(0));

@@ -34,19 +34,20 @@ Object& build_promo_panel(platform::Engine& e, Object& parent, const Config& con
         view->shown_height = static_cast<int>(r.h);
     }
 
-    ui_button(e, &body, "btn_open_link", {200, 970, 500, 130}, palette::fight, "PLAY NOW", 60,
-              [&server] { server.btn_open_link(); });
-    ui_button(e, &body, "btn_close_promo", {300, 1140, 300, 110}, palette::neutral, "CLOSE", 48,
-              [ref = panel.ref()] {
-                  if (Object* p = ref.get()) p->set_active(false);
-              });
+    ui_button(e, &body, {.name = "btn_open_link", .rect = {200, 970, 500, 130}, .color = palette::fight,
+                         .caption = "PLAY NOW", .caption_size = 60, .action = [&server] { server.btn_open_link(); }});
+    ui_button(e, &body, {.name = "btn_close_promo", .rect = {300, 1140, 300, 110}, .color = palette::neutral,
+                         .caption = "CLOSE", .caption_size = 48, .action = [ref = panel.ref()] {
+                             if (Object* p = ref.get()) p->set_active(false);
+                         }});
     return panel;
 }
 
 Object& build_promo_button(platform::Engine& e, Object& parent, platform::Rect rect, Object& panel) {
-    return ui_button(e, &parent, "btn_promo", rect, palette::video, "MORE GAMES", 44, [ref = panel.ref()] {
-        if (Object* p = ref.get()) p->set_active(true);
-    });
+    return ui_button(e, &parent, {.name = "btn_promo", .rect = rect, .color = palette::video, .caption = "MORE GAMES",
+                                  .caption_size = 44, .action = [ref = panel.ref()] {
+                                      if (Object* p = ref.get()) p->set_active(true);
+                                  }});
 }
 
 }  // namespace scenes

@@ -15,7 +15,7 @@ constexpr platform::Color kOn{0.20f, 0.74f, 0.45f, 1};
 Object& toggle(platform::Engine& e, Object& body, const char* name, float y, const char* what,
                std::function<void()> action) {
     const platform::Rect r{100, y, 600, 140};
-    Object& t = ui_button(e, &body, name, r, palette::clear, {}, 0, std::move(action));
+    Object& t = ui_button(e, &body, {.name = name, .rect = r, .action = std::move(action)});
     const std::string base(name);
     Object& on = ui_box(e, &t, base + "_on", {0, 0, r.w, r.h}, kOn, 40);
     ui_label(e, &on, base + "_on_text", {0, 0, r.w, r.h}, std::string(what) + ": ON", 52, palette::white);
@@ -31,7 +31,8 @@ game::SettingUi& build_settings(platform::Engine& e, Object& panel, Object& body
     auto& s = panel.add<game::SettingUi>();
     s.btn_snd = &toggle(e, body, "btn_snd", 170, "SOUND", [&s] { s.btn_sound(); });
     s.btn_vibra = &toggle(e, body, "btn_vibra", 350, "VIBRATION", [&s] { s.btn_vibration(); });
-    ui_button(e, &body, "btn_close", {250, 730, 300, 110}, palette::neutral, "CLOSE", 48, [&s] { s.btn_close(); });
+    ui_button(e, &body, {.name = "btn_close", .rect = {250, 730, 300, 110}, .color = palette::neutral, .caption = "CLOSE",
+                         .caption_size = 48, .action = [&s] { s.btn_close(); }});
     return s;
 }
 

@@ -59,11 +59,13 @@ game::SpinPrize& build_spin(platform::Engine& e, Object& body) {
     ui_box(e, &arrow, "spin_arrow_stem", {-7, -10, 14, 44}, palette::white, 7);
     spin.coin_text = &ui_label(e, &arrow, "coin_text", {-160, -150, 320, 100}, "0M", 72, palette::gold);
 
-    Object& claim = ui_button(e, &holder, "button_Claim", {180, 900, 600, 150}, palette::video, "\xE2\x96\xB6 CLAIM", 64,
-                              [&spin] { spin.button_Claim(); });
+    Object& claim = ui_button(e, &holder, {.name = "button_Claim", .rect = {180, 900, 600, 150}, .color = palette::video,
+                                           .caption = "\xE2\x96\xB6 CLAIM", .caption_size = 64,
+                                           .action = [&spin] { spin.button_Claim(); }});
     spin.claim_control = claim.get<platform::Button>();
-    spin.no_thanks_btn = &ui_button(e, &holder, "no_thanks_btn", {330, 1100, 300, 100}, palette::neutral, "No Thanks",
-                                    44, [&spin] { spin.button_NoThanks(); });
+    spin.no_thanks_btn = &ui_button(e, &holder, {.name = "no_thanks_btn", .rect = {330, 1100, 300, 100},
+                                                 .color = palette::neutral, .caption = "No Thanks", .caption_size = 44,
+                                                 .action = [&spin] { spin.button_NoThanks(); }});
     spin.no_thanks_btn->set_active(false);
 
     // The coin burst: a ring of coins round the label, shown for a second.

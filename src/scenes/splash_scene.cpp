@@ -31,10 +31,10 @@ void build_splash_scene(platform::Engine& e, const GameData& data) {
     loader.privacy_policy_url = data.config.privacy_policy_url;
     loader.more_games_url = data.config.more_games_url;
 
-    ui_button(e, &screen, "privacyPolicy", {90, 1700, 420, 110}, palette::neutral, "Privacy Policy", 40,
-              [&loader] { loader.privacyPolicy(); });
-    ui_button(e, &screen, "MoreGames", {570, 1700, 420, 110}, palette::neutral, "More Games", 40,
-              [&loader] { loader.MoreGames(); });
+    ui_button(e, &screen, {.name = "privacyPolicy", .rect = {90, 1700, 420, 110}, .color = palette::neutral,
+                           .caption = "Privacy Policy", .caption_size = 40, .action = [&loader] { loader.privacyPolicy(); }});
+    ui_button(e, &screen, {.name = "MoreGames", .rect = {570, 1700, 420, 110}, .color = palette::neutral,
+                           .caption = "More Games", .caption_size = 40, .action = [&loader] { loader.MoreGames(); }});
 
     e.create("Btn3Sound").add<platform::AudioPlayer>("click");
 }

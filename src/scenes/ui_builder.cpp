@@ -25,19 +25,13 @@ platform::Text& ui_label(platform::Engine& e, Object* parent, std::string name, 
     return t;
 }
 
-Object& ui_button(platform::Engine& e, Object* parent, std::string name, platform::Rect r, platform::Color c,
-                  std::string caption, float caption_size, std::function<void()> action) {
-    Object& o = ui_box(e, parent, std::move(name), r, c, std::min(r.h * 0.3f, 40.0f));
-    o.add<platform::Button>().on_click = std::move(action);
-    if (!caption.empty()) ui_label(e, &o, o.name() + "_caption", {0, 0, r.w, r.h}, std::move(caption), caption_size);
+Object& ui_button(platform::Engine& e, Object* parent, ButtonDef def) {
+    const platform::Rect r = def.rect;
+    Object& o = ui_box(e, parent, std::move(def.name), r, def.color, std::min(r.h * 0.3f, 40.0f));
+    o.add<platform::Button>().on_click = std::move(def.action);
+    if (!def.caption.empty())
+        ui_label(e, &o, o.name() + "_caption", {0, 0, r.w, r.h}, std::move(def.caption), def.caption_size);
     return o;
-}
-
-void bind(Object* o, std::function<void()> action) {
-    if (!o) return;
-    auto* b = o->get<platform::Button>();
-    if (!b) b = &o->add<platform::Button>();
-    b->on_click = std::move(action);
 }
 
 }  // namespace scenes

@@ -32,11 +32,16 @@ platform::Object& ui_box(platform::Engine& e, platform::Object* parent, std::str
 // A text label filling the rect.
 platform::Text& ui_label(platform::Engine& e, platform::Object* parent, std::string name, platform::Rect r,
                          std::string text, float size, platform::Color c = palette::white);
-// A control with a rounded background and an optional caption child.
-platform::Object& ui_button(platform::Engine& e, platform::Object* parent, std::string name, platform::Rect r,
-                            platform::Color c, std::string caption = {}, float caption_size = 56.0f,
-                            std::function<void()> action = {});
-// Sets the action of the control on `o`.
-void bind(platform::Object* o, std::function<void()> action);
+// A control: where it is, how it looks, its caption and what a click does.
+struct ButtonDef {
+    std::string name;
+    platform::Rect rect;
+    platform::Color color = palette::clear;
+    std::string caption = {};  // none: no caption child
+    float caption_size = 56.0f;
+    std::function<void()> action = {};
+};
+// A control with a rounded background and, when it has one, a caption child.
+platform::Object& ui_button(platform::Engine& e, platform::Object* parent, ButtonDef def);
 
 }  // namespace scenes

@@ -105,12 +105,6 @@ void build_unit_cards(platform::Engine& e, const GameData& data, const LevelScre
     auto& new_archer = ui.new_character_warrior_panel->add<game::NewCharacterWarrior>();
     for (int level = 2; level <= archer_levels; ++level)
         new_archer.list_warriors.push_back(&display(e, archer_body, "warrior", level, palette::archer));
-
-    game::UiManager* u = &ui;
-    bind(melee_body->find_child("btn_close_new_character_monster_panel"),
-         [u] { u->btn_close_new_character_monster_panel(); });
-    bind(archer_body->find_child("btn_close_new_character_warrior_panel"),
-         [u] { u->btn_close_new_character_warrior_panel(); });
 }
 
 }  // namespace scenes

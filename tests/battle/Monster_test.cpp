@@ -80,7 +80,11 @@ TEST_F(BattleMelee, PlayerHitOnEnemyMeleeShowsCoinsForOneSecondAndPays) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->get<platform::Text>()->text, "3$");
     EXPECT_TRUE(text->active_in_hierarchy());
-    const float x = game::coin_text_anchor_x(*text);
+    // Its rect is centred on the anchor; in scene units the anchor lies within one of the unit.
+    const auto* canvas = text->get<platform::WorldCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    const platform::Rect& r = text->get<platform::UiRect>()->rect;
+    const float x = (r.x + r.w * 0.5f) / canvas->pixels_per_unit;
     EXPECT_GE(x, -1.0f);
     EXPECT_LE(x, 1.0f);
     const platform::ObjectRef first = text->ref();
