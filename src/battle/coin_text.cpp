@@ -1,11 +1,14 @@
 #include "battle/coin_text.hpp"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "devices/log.hpp"
 #include "devices/random.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/ui.hpp"
+#include "runtime/ui_drift.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {
@@ -21,6 +24,54 @@ float units_per_pixel(const platform::Object& text) {
 
 }  // namespace
 
+float coin_text_anchor_x(const platform::Object& text) {
+    const auto* r = text.get<platform::UiRect>();
+    return r ? (r->rect.x + r->rect.w * 0.5f) * units_per_pixel(text) : 0.0f;
+}
+
+namespace {
+
+// Coin texts earned while earlier ones still show, on this unit or a
+// neighbour, fan out instead of piling up: each takes the lowest of a few rows
+// where no shown text beside it lies, and drifts outward on its own side as
+// it rises.
+constexpr float kRowPixels = 66.0f;
+constexpr int kRows = 5;
+constexpr float kFanPixelsPerSecond = 110.0f;
+constexpr float kNeighbourDepth = 1.0f;  // world units along z within which texts can cover each other
+
+// The world point under a coin text's centre column.
+glm::vec3 column_of(const platform::Object& text) {
+    return text.position() + glm::vec3(coin_text_anchor_x(text), 0.0f, 0.0f);
+}
+
+void fan_out(platform::Engine& e, platform::Object& copy, float x) {
+    auto* r = copy.get<platform::UiRect>();
+    if (!r) return;
+    const float width = r->rect.w * units_per_pixel(copy);
+    const glm::vec3 at = column_of(copy);
+    std::vector<float> beside;  // rect tops of shown texts that would overlap sideways
+    for (const platform::UiDrift* d : e.find_components<platform::UiDrift>()) {
+        const platform::Object& o = d->object();
+        const auto* other = o.get<platform::UiRect>();
+        if (&o == &copy || o.name() != copy.name() || !other) continue;
+        const glm::vec3 p = column_of(o);
+        if (std::abs(p.x - at.x) < width && std::abs(p.z - at.z) < kNeighbourDepth &&
+            std::abs(p.y - at.y) < kNeighbourDepth)
+            beside.push_back(other->rect.y);
+    }
+    const float base = r->rect.y;
+    for (int row = 0; row < kRows; ++row) {
+        r->rect.y = base - kRowPixels * static_cast<float>(row);
+        bool free = true;
+        for (float top : beside) free = free && std::abs(top - r->rect.y) >= r->rect.h;
+        if (free) break;
+    }
+    if (auto* d = copy.get<platform::UiDrift>()) d->velocity.x = x < 0 ? -kFanPixelsPerSecond : kFanPixelsPerSecond;
+}
+
+}  // namespace
+
 void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
     e.log().info("coins");
     if (!pref) {  // a unit without a coin text still pays
@@ -31,6 +82,7 @@ void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const p
     platform::Object& copy = e.instantiate(pref, enemy.position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &enemy);
     const float x = e.random().signed_unit();
     if (auto* r = copy.get<platform::UiRect>()) r->rect.x = x / units_per_pixel(copy) - r->rect.w * 0.5f;
+    fan_out(e, copy, x);
     UiManager::current().calcul_total_coin_in_level(hit_coin);
     if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(hit_coin) + "$";
     e.destroy(copy, 1.0);

@@ -11,7 +11,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kPopSeconds = 0.35f;
 constexpr float kMergeFlashSeconds = 0.30f;
-constexpr float kHitSeconds = 0.18f;
+constexpr float kHitSeconds = 0.14f;
 constexpr float kKickSeconds = 0.35f;
 
 // 0..1 through an event `seconds` long that happened at `at`; -1 outside it.
@@ -42,7 +42,7 @@ glm::mat4 feedback_model(const platform::Look& look, const glm::mat4& model, dou
 void flash_parts(const platform::Look& look, double now, std::vector<Part>& parts, std::size_t first) {
     float amount = 0;
     glm::vec3 to{1, 1, 1};
-    if (const float u = through(look.hit_at, now, kHitSeconds); u >= 0) amount = 0.75f * (1 - u);
+    if (const float u = through(look.hit_at, now, kHitSeconds); u >= 0) amount = 0.6f * (1 - u);
     if (const float u = through(look.merged_at, now, kMergeFlashSeconds); u >= 0 && 0.85f * (1 - u) > amount) {
         amount = 0.85f * (1 - u);
         to = {1.0f, 0.95f, 0.70f};

@@ -120,7 +120,13 @@ void headgear(const UnitFrame& u) {
     } else if (lv >= 4) {
         b.add(Primitive::cylinder, body, {0, 0.97f, 0}, {0.33f, 0.14f, 0.33f}, c.metal);
         b.add(Primitive::cube, body, {0, 0.93f, -0.15f}, {0.05f, 0.12f, 0.03f}, c.metal);
+    } else if (lv >= 2) {
+        // A headband in the team's colour: level 2 reads apart from level 1 at a glance.
+        b.add(Primitive::cylinder, body, {0, 0.95f, 0}, {0.32f, 0.07f, 0.32f}, c.team);
     }
+    // From level 4 an archer's hood carries a feather in the team's colour.
+    if (u.archer && lv >= 4)
+        b.add(Primitive::cube, body, {0.11f, 1.13f, 0.08f}, {0.06f, 0.32f, 0.12f}, c.team);
     if (lv >= 8) b.add(Primitive::cube, body, {0, 1.12f, 0.03f}, {0.05f, 0.14f, 0.22f}, c.team);
     if (lv >= (u.archer ? 9 : 10)) {
         const glm::vec4 gold = rgb(1.0f, 0.82f, 0.22f);
@@ -146,6 +152,8 @@ void shoulders_and_back(const UnitFrame& u) {
         const glm::mat4 cape = body * at({0, 0.72f, 0.13f}) * rot_x(10.0f + u.p.legs * 0.2f);
         b.add(Primitive::cube, cape, {0, -0.22f, 0}, {0.34f, 0.46f, 0.025f}, c.team);
     }
+    // From level 4 an archer wears a scarf in the team's colour.
+    if (u.archer && lv >= 4) b.add(Primitive::cylinder, body, {0, 0.74f, 0}, {0.30f, 0.07f, 0.27f}, c.team);
     if (u.archer && lv >= 2) {
         const glm::mat4 q = body * at({0.09f, 0.62f, 0.15f}) * rot_z(-20.0f);
         b.add(Primitive::cylinder, q, {0, 0, 0}, {0.11f, 0.34f, 0.11f}, c.wood);

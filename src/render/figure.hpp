@@ -2,8 +2,9 @@
 // The 3D looks as lists of coloured primitives: ground, board, cells, arrows
 // and the two kinds of unit. A unit is a small jointed figure (legs, body,
 // arms, head) whose gear grows with its level, so every level reads at a
-// glance: melee units gain a sword, shield, helmet, pauldrons, cape, plume and
-// crown; archers a quiver, hood, longer bow and the same trims. Size grows with
+// glance: melee units gain a headband, sword, shield, helmet, pauldrons, cape,
+// plume and crown; archers a quiver, hood, feather and scarf, longer bow and
+// the same trims. Size grows with
 // level too, and a numbered badge floats above (drawn with the world UI).
 // Enemies wear their own scheme: green skin, dark gear, red trims.
 //

@@ -4,6 +4,8 @@
 
 #include "battle/battle_fixture.hpp"
 #include "battle/coin_text.hpp"
+#include "runtime/ui_drift.hpp"
+#include "scenes/battle_parts.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/look.hpp"
 #include "runtime/ui.hpp"
@@ -262,4 +264,42 @@ TEST_F(BattleMelee, TwoUnitsGoingForEachOtherRoundAWallMeetInBoundedTime) {
         EXPECT_LT(frames, 60 * 6);
         EXPECT_EQ(mine.current_anim, "win");
     }
+}
+
+TEST_F(BattleMelee, CoinTextsFanOutInsteadOfPilingUp) {
+    open_arena();
+    Monster& victim = melee(true, {0, 0, -1.0f}, stats(100, 0, 100.0f), "enemy_melee_x");
+    Monster& neighbour = melee(true, {0.6f, 0, -1.0f}, stats(100, 0, 100.0f), "enemy_melee_y");
+    step();
+    const platform::Template pref = scenes::coin_text_template();
+    for (int i = 0; i < 3; ++i) {
+        game::instantiate_coin_text(engine(), victim.object(), pref, 1);
+        game::instantiate_coin_text(engine(), neighbour.object(), pref, 1);
+    }
+    struct Shown {
+        float x, top;  // world column, canvas rect top
+    };
+    std::vector<Shown> shown;
+    float lowest = -1e9f;  // the first row: the largest top
+    for (const Monster* m : {&victim, &neighbour})
+        for (const platform::Object* c : m->object().children())
+            if (c->name() == "text_coin") {
+                const float x = game::coin_text_anchor_x(*c);
+                EXPECT_GE(x, -1.0f);
+                EXPECT_LE(x, 1.0f);
+                EXPECT_GT(c->get<platform::UiDrift>()->velocity.x * x, 0.0f) << "drifts out on its own side";
+                shown.push_back({c->position().x + x, c->get<platform::UiRect>()->rect.y});
+                lowest = std::max(lowest, shown.back().top);
+            }
+    ASSERT_EQ(shown.size(), 6u);
+    for (std::size_t a = 0; a < shown.size(); ++a)
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+            if (std::abs(shown[a].x - shown[b].x) < 1.4f) {  // as wide as a text
+                EXPECT_GE(std::abs(shown[a].top - shown[b].top), 64.0f) << "texts " << a << " and " << b << " overlap";
+            }
+
+    step(61);  // all gone
+    game::instantiate_coin_text(engine(), victim.object(), pref, 1);
+    EXPECT_FLOAT_EQ(victim.object().find_child("text_coin")->get<platform::UiRect>()->rect.y, lowest)
+        << "with nothing beside it a text starts on the first row";
 }
