@@ -14,7 +14,9 @@ using nlohmann::json;
 // A data folder with the shipped files, of which a test spoils one.
 class BoardData : public ::testing::Test {
 protected:
+    // Also called again by a test to start from the shipped files.
     void SetUp() override {
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
         for (const char* f : {"config.json", "units.json", "levels.json"})
             fs::copy_file(fs::path(MB_DATA_DIR) / f, dir / f);
     }
