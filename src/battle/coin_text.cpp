@@ -63,6 +63,11 @@ void fan_out(platform::Engine& e, platform::Object& copy, float x) {
 
 }  // namespace
 
+float coin_text_anchor_x(const platform::Object& text) {
+    const auto* r = text.get<platform::UiRect>();
+    return r ? (r->rect.x + r->rect.w * 0.5f) * units_per_pixel(text) : 0.0f;
+}
+
 void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
     e.log().info("coins");
     if (!pref) {  // a unit without a coin text still pays
