@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/sim.hpp"
-#include "render/window.hpp"
+#include "app/window_options.hpp"
 #include "scenes/session.hpp"
 
 namespace app {
@@ -16,7 +16,7 @@ struct Options {
     Mode mode = Mode::window;
     scenes::SessionOptions session;
     std::string script;  // headless or screenshot script; empty: standard input (headless)
-    render::WindowOptions window;
+    WindowOptions window;
     SimOptions sim;
 };
 

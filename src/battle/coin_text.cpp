@@ -22,6 +22,15 @@ float units_per_pixel(const platform::Object& text) {
     return canvas && canvas->pixels_per_unit > 0 ? 1.0f / canvas->pixels_per_unit : 1.0f;
 }
 
+}  // namespace
+
+float coin_text_anchor_x(const platform::Object& text) {
+    const auto* r = text.get<platform::UiRect>();
+    return r ? (r->rect.x + r->rect.w * 0.5f) * units_per_pixel(text) : 0.0f;
+}
+
+namespace {
+
 // Coin texts earned while earlier ones still show, on this unit or a
 // neighbour, fan out instead of piling up: each takes the lowest of a few rows
 // where no shown text beside it lies, and drifts outward on its own side as
@@ -62,11 +71,6 @@ void fan_out(platform::Engine& e, platform::Object& copy, float x) {
 }
 
 }  // namespace
-
-float coin_text_anchor_x(const platform::Object& text) {
-    const auto* r = text.get<platform::UiRect>();
-    return r ? (r->rect.x + r->rect.w * 0.5f) * units_per_pixel(text) : 0.0f;
-}
 
 void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
     e.log().info("coins");

@@ -10,8 +10,7 @@ namespace game {
 // coins to the level's earnings and to the balance.
 void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin);
 
-// The horizontal place of a coin text in its canvas, in scene units (where
-// the fan-out looks for neighbours).
+// The horizontal place of a coin text in its canvas, in scene units.
 [[nodiscard]] float coin_text_anchor_x(const platform::Object& text);
 
 }  // namespace game

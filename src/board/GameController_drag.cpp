@@ -31,8 +31,8 @@ Cadre* cell_of(platform::Object* o) { return o ? o->get<Cadre>() : nullptr; }
 // The highest levels made so far of both kinds, summed: it changes when a
 // merge reaches a new level.
 int levels_made() {
-    const GameManager* gm = GameManager::instance;
-    return gm ? gm->get_count_active_monster() + gm->get_count_active_warrior() : 0;
+    const GameManager& gm = GameManager::current();
+    return gm.get_count_active_monster() + gm.get_count_active_warrior();
 }
 
 }  // namespace
@@ -231,8 +231,8 @@ void GameController::merge_feedback(Cadre& target, bool new_level) {
     if (new_level) {
         // The new-unit panel plays the upgrade sound; the view gets its kick.
         if (cam) cam->kicked_at = now;
-    } else if (SoundManager::instance) {
-        SoundManager::instance->Play("upgrade");
+    } else {
+        SoundManager::current().Play("upgrade");
     }
 }
 

@@ -46,11 +46,11 @@ const char* Guide::name(Step s) {
 
 void Guide::start() {
     board_ = engine().find_component<GameController>();
-    recorded_ = GameManager::instance ? GameManager::instance->get_guide_steps() : 0;
+    recorded_ = GameManager::current().get_guide_steps();
 }
 
 int Guide::done_mask() const {
-    const GameManager& gm = *GameManager::instance;
+    const GameManager& gm = GameManager::current();
     int done = gm.get_guide_steps();
     if (done < 0) done = gm.getlevel() > 0 ? kAll : 0;  // a profile older than the guide
     if (gm.get_count_active_monster() > 1 || gm.get_count_active_warrior() > 1) done |= bit(Step::merge);
@@ -62,7 +62,7 @@ int Guide::done_mask() const {
 
 void Guide::record(int mask) {
     if (mask == recorded_) return;
-    GameManager::instance->set_guide_steps(mask);
+    GameManager::current().set_guide_steps(mask);
     recorded_ = mask;
 }
 
@@ -89,16 +89,15 @@ bool Guide::pair_on_board(glm::vec2& from, glm::vec2& to) const {
 Guide::Step Guide::next_step(int done) const {
     if (!board_ || !board_->game_run || board_->game_start || board_->can_move) return Step::none;
     if (board_controls && !board_controls->active_in_hierarchy()) return Step::none;
-    if (const UiManager* ui = UiManager::instance) {
-        for (const platform::Object* panel : {ui->card_panel, ui->setting_panel, ui->new_character_monster_panel,
-                                              ui->new_character_warrior_panel, ui->LoadingObj})
-            if (panel && panel->active_in_hierarchy()) return Step::none;
-    }
+    const UiManager& ui = UiManager::current();
+    for (const platform::Object* panel : {ui.card_panel, ui.setting_panel, ui.new_character_monster_panel,
+                                          ui.new_character_warrior_panel, ui.LoadingObj})
+        if (panel && panel->active_in_hierarchy()) return Step::none;
     glm::vec2 from, to;
     if (!(done & bit(Step::merge)) && pair_on_board(from, to)) return Step::merge;
     if (!(done & bit(Step::fight))) return Step::fight;
     if (!(done & bit(Step::buy))) {
-        const GameManager& gm = *GameManager::instance;
+        const GameManager& gm = GameManager::current();
         const bool melee = buy_melee && buy_melee->active_in_hierarchy() && gm.getcoin() >= gm.get_actual_coin_monster();
         const bool archer = buy_archer && buy_archer->active_in_hierarchy() && gm.getcoin() >= gm.get_actual_coin_warrior();
         if (melee || archer) return Step::buy;
@@ -131,7 +130,7 @@ void Guide::pulse(const platform::Object& control) {
 }
 
 void Guide::update() {
-    if (!GameManager::instance || !hand || !glow) return;
+    if (!hand || !glow) return;
     if (!board_) board_ = engine().find_component<GameController>();
     const int done = done_mask();
     record(done);
@@ -160,7 +159,7 @@ void Guide::update() {
             if (fight_button) pulse(*fight_button);
             return;
         case Step::buy: {
-            const GameManager& gm = *GameManager::instance;
+            const GameManager& gm = GameManager::current();
             const bool melee = buy_melee && buy_melee->active_in_hierarchy() && gm.getcoin() >= gm.get_actual_coin_monster();
             platform::Object* target = melee ? buy_melee : buy_archer;
             if (target) pulse(*target);

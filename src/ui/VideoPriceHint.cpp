@@ -8,8 +8,8 @@
 namespace game {
 
 void VideoPriceHint::update() {
-    if (!GameManager::instance || !label || !progress) return;
-    const GameManager& gm = *GameManager::instance;
+    if (!label || !progress) return;
+    const GameManager& gm = GameManager::current();
     const int coins = gm.getcoin();
     const int price = melee ? gm.get_actual_coin_monster() : gm.get_actual_coin_warrior();
     if (coins == shown_coins_ && price == shown_price_) return;

@@ -1,0 +1,17 @@
+#pragma once
+// The window's flags as the command line reads them. They live with the command
+// line, below the window, so that the options never include the window.
+#include <filesystem>
+
+namespace app {
+
+struct WindowOptions {
+    int width = 540;   // initial window size in pixels (portrait)
+    int height = 960;
+    std::filesystem::path screenshot;  // non-empty: screenshot mode
+    double screenshot_after = 0.0;     // game seconds rendered before the picture
+    std::filesystem::path script;      // driver script applied before (screenshot mode)
+    std::filesystem::path record;      // non-empty: the session is recorded here as a replayable script
+};
+
+}  // namespace app
