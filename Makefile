@@ -41,8 +41,9 @@ clean:
 
 # --- web build ---------------------------------------------------------------
 # The game for a phone's browser in build/web: the libraries are built once from
-# Debian's sources into build/web-libs (scripts/web_libs.sh), then emscripten
-# builds the game. `make serve` shows it on this machine.
+# Debian's sources into a cache outside the checkout (scripts/web_libs.sh, in
+# ~/.cache/merge-battle), then emscripten builds the game. `make serve` shows it
+# on this machine.
 WEB_CMAKE := build/web-cmake
 PORT ?= 8000
 export NODE_PATH ?= /usr/share/nodejs

@@ -5,16 +5,23 @@
 # installs. Emscripten's own "ports" are never used: they download from the
 # internet.
 #
-#   scripts/web_libs.sh [CACHE_DIR]      (default build/web-libs)
+#   scripts/web_libs.sh [CACHE_DIR]
+#
+# The cache is CACHE_DIR, else $MB_WEB_LIBS_CACHE, else
+# ~/.cache/merge-battle/web-libs: outside the checkout, so a fresh clone (CI)
+# reuses the libraries instead of spending minutes rebuilding them.
 #
 # Prints the install prefix (headers, static libraries, CMake packages). The
-# prefix is keyed by the source versions and this script, so a later run with
-# the same inputs only prints it, and a changed version builds a new one.
+# prefix is keyed by the source versions, emcc's version and this script, so a
+# later run with the same inputs only prints it, and a changed input builds a
+# new one. Clones building at the same time take turns on a lock.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-cache=${1:-$root/build/web-libs}
+default_cache=$root/build/web-libs
+[[ -n "${XDG_CACHE_HOME:-}${HOME:-}" ]] && default_cache=${XDG_CACHE_HOME:-$HOME/.cache}/merge-battle/web-libs
+cache=${1:-${MB_WEB_LIBS_CACHE:-$default_cache}}
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
@@ -38,7 +45,11 @@ for lib in "${order[@]}"; do
 done
 key=$( (printf '%s' "$versions"; emcc --version 2>/dev/null | head -n1; cat "$0") | sha1sum | cut -c1-12)
 prefix="$cache/$key"
+# One build per cache at a time: a second clone waits, then finds it complete.
+exec 9>"$cache/.lock"
+flock 9
 if [[ -f "$prefix/.complete" ]]; then
+  touch "$prefix"
   echo "$prefix"
   exit 0
 fi
@@ -117,6 +128,8 @@ wave build_ttf build_mixer
 
 touch "$prefix/.complete"
 rm -rf "$cache/build-$key"
-# Prefixes of older inputs are dropped; the fetched sources stay for reuse.
-find "$cache" -mindepth 1 -maxdepth 1 -type d ! -name src ! -name "$key" -exec rm -rf {} +
+# Branches with other inputs share the cache: the three prefixes used last
+# stay, older ones are dropped; the fetched sources stay for reuse.
+find "$cache" -mindepth 1 -maxdepth 1 -type d ! -name src ! -name 'build-*' -printf '%T@ %p\n' |
+  sort -rn | tail -n +4 | cut -d' ' -f2- | xargs -r rm -rf
 echo "$prefix"

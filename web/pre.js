@@ -1,4 +1,5 @@
-// Runs inside the game's script, before main: the profile folder and saving.
+// Runs inside the game's script, before main: the profile folder and saving,
+// and audio that starts with the first touch.
 //
 // The profile (the picture cache) lives in /profile, an IndexedDB mount. It is
 // filled from the browser's storage before main starts, and written back after
@@ -28,8 +29,25 @@ Module.preRun.push(function () {
       if (again) { again = false; Module.mbSyncFiles(); }
     });
   };
+  // True when no write waits for the browser's storage (the tests close a tab then).
+  Module.mbFilesSaved = function () { return !syncing && !again; };
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden' && Module.calledRun) Module.mbSyncFiles();
   });
   window.addEventListener('pagehide', function () { if (Module.calledRun) Module.mbSyncFiles(); });
+})();
+
+// Browsers keep a page's audio suspended until the player touches it, and only
+// some events count as that touch: a touch's end, not its start (which is all
+// the audio library waits for). Each of them resumes the game's audio while it
+// is suspended, so sound starts with the first tap and comes back if the
+// browser suspends it again.
+(function () {
+  function resume() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'].forEach(function (name) {
+    document.addEventListener(name, resume, true);
+  });
 })();

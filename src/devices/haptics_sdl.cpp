@@ -12,10 +12,17 @@ namespace platform {
 namespace {
 
 // A phone's browser reaches the vibration motor a desktop lacks, where it offers
-// the vibration API (not every browser does; then this does nothing).
+// the vibration API (not every browser does; then this does nothing). Before
+// the player's first tap the browser refuses it with a console error: it is
+// not asked then.
 void vibrate_motor([[maybe_unused]] float seconds) {
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, static_cast<int>(seconds * 1000.0f));
+    EM_ASM(
+        {
+            const touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+            if (navigator.vibrate && touched) navigator.vibrate($0);
+        },
+        static_cast<int>(seconds * 1000.0f));
 #endif
 }
 

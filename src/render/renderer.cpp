@@ -38,6 +38,20 @@ bool covers_window(const Rect& r, const platform::Viewport& vp) {
     return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= static_cast<float>(vp.width) && hi.y >= static_cast<float>(vp.height);
 }
 
+// A plain layer laid over the whole reference screen (the dim behind a panel,
+// an opaque loading layer) spreads over the bars beside it too, as the 3D view
+// does: a phone taller than the layout shows no bright band around a dimmed
+// screen. Other drawings keep their rect.
+Rect on_window(const platform::UiDraw& d, const Rect& r, const platform::Viewport& vp) {
+    if (d.kind != platform::UiDraw::shape || !d.image || !d.image->sprite.empty()) return r;
+    if (d.image->corner_radius > 0.0f || d.image->fill_amount < 1.0f) return r;
+    if (r.x > 0.0f || r.y > 0.0f || r.x + r.w < kFullScreen.w || r.y + r.h < kFullScreen.h) return r;
+    const glm::vec2 lo = vp.to_reference({0.0f, 0.0f});
+    const glm::vec2 hi = vp.to_reference({static_cast<float>(vp.width), static_cast<float>(vp.height)});
+    return {std::min(r.x, lo.x), std::min(r.y, lo.y), std::max(r.x + r.w, hi.x) - std::min(r.x, lo.x),
+            std::max(r.y + r.h, hi.y) - std::min(r.y, lo.y)};
+}
+
 // Where the drawings the player can see begin: at the last one that hides the
 // whole window (an opaque, square layer such as the loading overlay); 0 when
 // none does. `covered` says whether one was found.
@@ -47,7 +61,7 @@ std::size_t first_seen(const std::vector<platform::UiDraw>& screen, const platfo
         const platform::UiDraw& d = screen[i];
         if (d.kind != platform::UiDraw::shape || !d.image || !d.image->sprite.empty()) continue;
         if (d.image->color.a < 1.0f || d.image->corner_radius > 0.0f || d.image->fill_amount < 1.0f) continue;
-        if (!covers_window(d.rect, vp)) continue;
+        if (!covers_window(on_window(d, d.rect, vp), vp)) continue;
         covered = true;
         return i;
     }
@@ -152,7 +166,7 @@ void Renderer::draw_screen_ui(const platform::Viewport& vp, int pressed, std::si
                     break;
                 }
                 const Color c = held ? darker(d.image->color, 0.78f) : d.image->color;
-                painter_.rect(r, c, d.image->corner_radius * (held ? 0.95f : 1.0f), d.image->fill_amount);
+                painter_.rect(on_window(d, r, vp), c, d.image->corner_radius * (held ? 0.95f : 1.0f), d.image->fill_amount);
                 break;
             }
             case platform::UiDraw::photo:

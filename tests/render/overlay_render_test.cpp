@@ -74,6 +74,24 @@ TEST_F(RenderUi, LetterboxedWindowsShowTheWholeLayout) {
     EXPECT_EQ(wide.count({255, 128, 0}, 8, 0, 0, 228, 600), 0) << "nothing in the bars";
 }
 
+// A layer over the whole layout (the dim behind a panel) covers a tall phone's
+// bars as well; a smaller drawing stays inside the layout.
+TEST_F(RenderUi, WholeScreenLayersSpreadOverTheBars) {
+    TestWorld w([](Engine& e) {
+        Object& dim = e.create("dim");
+        dim.add<UiRect>(Rect{0, 0, 1080, 1920});
+        dim.add<Image>().color = {0, 0, 1, 1};
+        Object& top = e.create("top");
+        top.add<UiRect>(Rect{0, 0, 1080, 100});
+        top.add<Image>().color = {1, 0.5f, 0, 1};
+    });
+    const Shot tall = render(*w.engine, 393, 852);  // scale 0.364, 76 px bars above and below
+    EXPECT_EQ(tall.count({0, 0, 255}, 8, 0, 0, 393, 852), 393 * 852 - tall.count({255, 128, 0}, 8, 0, 0, 393, 852))
+        << "the layer fills the window, bars too, except where the top strip is";
+    EXPECT_EQ(tall.count({255, 128, 0}, 8, 0, 0, 393, 74), 0) << "the strip stays below the top bar";
+    EXPECT_GT(tall.count({255, 128, 0}, 8, 0, 80, 393, 110), 393 * 28);
+}
+
 TEST_F(RenderUi, PressedControlsLookPressed) {
     TestWorld w([](Engine& e) {
         Object& b = e.create("btn");

@@ -1,5 +1,5 @@
 // Speed figures of the web build (a benchmark, run by hand: `make bench-web`):
-//   - the transfer size of every file of the app, gzip-compressed;
+//   - the transfer size of every file of the app, gzip- and brotli-compressed;
 //   - the time from navigation to the first drawn splash frame (median of runs,
 //     each in a fresh browser profile so nothing is cached);
 //   - the frame times of a whole first-level battle at 393×852 CSS px × 3, in
@@ -14,17 +14,21 @@ function quantile(sorted, q) {
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 }
 
+// What a browser downloads, as served compressed (gzip -9 and brotli -11).
 function transferSize() {
-  let raw = 0, gz = 0;
+  const sum = { raw: 0, gz: 0, br: 0 };
   const rows = [];
   for (const name of fs.readdirSync(webDir).sort()) {
     const bytes = fs.readFileSync(path.join(webDir, name));
-    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
-    raw += bytes.length;
-    gz += packed;
-    rows.push(`  ${name.padEnd(24)} ${String(bytes.length).padStart(9)} B  gzip ${String(packed).padStart(9)} B`);
+    const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+    const br = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    sum.raw += bytes.length;
+    sum.gz += gz;
+    sum.br += br;
+    rows.push(`  ${name.padEnd(24)} ${String(bytes.length).padStart(9)} B  gzip ${String(gz).padStart(9)} B` +
+      `  brotli ${String(br).padStart(9)} B`);
   }
-  return { raw, gz, rows };
+  return { ...sum, rows };
 }
 
 async function firstSplashFrame(web, runs) {
@@ -68,7 +72,8 @@ try {
   const size = transferSize();
   console.log('transfer size of build/web:');
   for (const r of size.rows) console.log(r);
-  console.log(`  total ${(size.raw / 1e6).toFixed(2)} MB, gzip ${(size.gz / 1e6).toFixed(2)} MB (goal < 3 MB)`);
+  console.log(`  total ${(size.raw / 1e6).toFixed(2)} MB, gzip ${(size.gz / 1e6).toFixed(2)} MB, ` +
+    `brotli ${(size.br / 1e6).toFixed(2)} MB (goal < 3 MB)`);
 
   const splash = await firstSplashFrame(web, 5);
   console.log(`navigation to the first splash frame: median ${quantile(splash, 0.5).toFixed(0)} ms, ` +

@@ -1,8 +1,12 @@
 // The web build played in headless Chromium as a phone, by touch: the splash,
-// a fight won, a unit bought with the coins, a merge by dragging, a reload that
-// finds the same game, the promotion panel against the promotion host served
-// on this machine, and no console error on the way. Leaves a screenshot of the
-// phone's view (the level screen after the reload) in docs/screenshots/web_phone.png.
+// audio that starts with the first touch, a fight won, a unit bought with the
+// coins, a merge by dragging, a reload and a closed tab that find the same
+// game, a hidden tab that stops the game's clock, the promotion panel against
+// the promotion host served on this machine, then the same phone offline:
+// the game starts from its service worker and the panel shows what it cached.
+// No console error on the way. Leaves a screenshot of the phone's view (the
+// level screen) in build/screenshots/ (MB_SCREENSHOT_DIR=docs/screenshots to
+// refresh the one in the docs).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -10,8 +14,10 @@ import path from 'node:path';
 import test from 'node:test';
 
 import {
-  finger, launch, phonePage, root, serveWeb, servePromo, tapControl, toPage, until, webDir,
+  filesSaved, finger, launchForTest, phonePage, read, root, serveWeb, servePromo, state, tapControl, toPage, until, watchedPage, webDir,
 } from './support.mjs';
+
+const screenshotDir = path.resolve(root, process.env.MB_SCREENSHOT_DIR || 'build/screenshots');
 
 const shown = (s, name) => s.shown.includes(name);
 const board = (s) => s.board.map((c) => (c.kind === 'none' ? '-' : `${c.kind} ${c.level}`));
@@ -33,10 +39,13 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
   const web = await serveWeb();
   const { feed, pictures } = promoFeed();
   const promo = await servePromo(feed, pictures);
-  const browser = await launch(promo.port);
-  const { page, errors } = await phonePage(browser);
-  const touch = await finger(page);
-  t.after(async () => { await browser.close(); web.close(); promo.close(); });
+  const browser = await launchForTest(t, promo.port);
+  t.after(async () => { await browser?.close(); web.close(); promo.close(); });
+  if (!browser) return;
+  let { context, page, errors } = await phonePage(browser);
+  let errors2 = [], errorsOffline = [];
+  let touch = await finger(page);
+  const audio = () => read(page, "window.Module?.SDL2?.audioContext?.state ?? 'none'");
 
   let level;
   await t.test('the splash leads to the level screen', async () => {
@@ -46,6 +55,14 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
       (s) => s.scene === 'levels' && shown(s, 'btn_fight') && s.labels.level_nbr_txt === 'LEVEL1', 120);
     assert.equal(level.labels.level_nbr_txt, 'LEVEL1');
     assert.equal(board(level)[2], 'monster 1');
+  });
+
+  await t.test('audio waits for the first touch, then plays', async () => {
+    assert.equal(await audio(), 'suspended', 'the browser holds audio until the page is touched');
+    await touch.tap(toPage([540, 760]));  // open ground between the armies
+    const end = Date.now() + 10_000;
+    while ((await audio()) !== 'running' && Date.now() < end) await page.waitForTimeout(100);
+    assert.equal(await audio(), 'running');
   });
 
   await t.test('Fight plays a battle to the win panel', async () => {
@@ -91,8 +108,43 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     assert.equal(after.labels.level_nbr_txt, before.labels.level_nbr_txt);
     level = after;
     await page.waitForTimeout(500);
-    fs.mkdirSync(path.join(root, 'docs/screenshots'), { recursive: true });
-    await page.screenshot({ path: path.join(root, 'docs/screenshots/web_phone.png') });
+    fs.mkdirSync(screenshotDir, { recursive: true });
+    await page.screenshot({ path: path.join(screenshotDir, 'web_phone.png') });
+  });
+
+  await t.test('a closed tab, opened again, finds the same game', async () => {
+    const before = level;
+    await page.close();
+    ({ page, errors: errors2 } = await watchedPage(context));
+    touch = await finger(page);
+    await page.goto(web.url);
+    const after = await until(page, 'the level screen in the new tab',
+      (s) => s.scene === 'levels' && shown(s, 'btn_fight') && /\d/.test(s.labels.level_nbr_txt), 120);
+    assert.deepEqual(board(after), board(before));
+    assert.equal(after.labels.txt_mmoney, before.labels.txt_mmoney);
+    assert.equal(after.labels.level_nbr_txt, before.labels.level_nbr_txt);
+  });
+
+  await t.test('a hidden tab stops the game clock; shown again, it runs on from where it stopped', async () => {
+    const setHidden = (hidden) => page.evaluate((h) => {
+      if (h) {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      } else {
+        delete document.visibilityState;
+        delete document.hidden;
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await page.waitForTimeout(200);
+    const hidAt = (await state(page)).time;
+    await page.waitForTimeout(1500);
+    assert.ok((await state(page)).time - hidAt < 0.1, 'the clock stood still while hidden');
+    await setHidden(false);
+    await page.waitForTimeout(700);
+    const ran = (await state(page)).time - hidAt;
+    assert.ok(ran > 0.2 && ran < 1.2, `the clock ran on without the hidden time (${ran.toFixed(2)} s)`);
   });
 
   await t.test('the promotion panel fills from the promotion host', async () => {
@@ -103,9 +155,52 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     assert.deepEqual(filled.pictures.image_start, [256, 256]);
     assert.equal(filled.labels.title, 'Tower Quest');
     assert.ok(promo.hits.includes('/promo/feed.json'));
+    await filesSaved(page);
+  });
+
+  await t.test('offline, the installed game starts from its cache and the panel shows the cached promotion', async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const hits = promo.hits.length;
+    await page.close();
+    web.close();
+    promo.close();
+    ({ page, errors: errorsOffline } = await watchedPage(context));
+    touch = await finger(page);
+    await page.goto(web.url);
+    const back = await until(page, 'the level screen offline',
+      (s) => s.scene === 'levels' && shown(s, 'btn_fight') && /\d/.test(s.labels.level_nbr_txt), 120);
+    assert.deepEqual(board(back), board(level));
+    await tapControl(page, touch, 'btn_setting');
+    await tapControl(page, touch, 'btn_promo');
+    const cached = await until(page, 'the cached promotion', (s) => s.pictures.image_icon && s.pictures.image_start, 30);
+    assert.equal(cached.labels.title, 'Tower Quest');
+    assert.equal(promo.hits.length, hits, 'nothing reached the promotion host');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(screenshotDir, 'web_phone_offline_promo.png') });
   });
 
   await t.test('nothing went to the console as an error', () => {
     assert.deepEqual(errors, []);
+    assert.deepEqual(errors2, []);
+    // Offline the browser reports each request that found no network; nothing else may show.
+    assert.deepEqual(errorsOffline.filter((e) => !/net::ERR_|Failed to fetch/.test(e)), []);
   });
+});
+
+test('a browser without WebGL2 is told so instead of a blank page', { timeout: 120_000 }, async (t) => {
+  const web = await serveWeb();
+  const browser = await launchForTest(t);
+  t.after(async () => { await browser?.close(); web.close(); });
+  if (!browser) return;
+  const { context, page } = await phonePage(browser);
+  await context.addInitScript(() => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(web.url);
+  await page.waitForSelector('#message:has-text("WebGL 2")', { timeout: 10_000 });
+  assert.ok(await page.isVisible('#message'));
+  assert.ok(!web.stats.requests.includes('/merge-battle.wasm'), 'the game was not downloaded for nothing');
 });

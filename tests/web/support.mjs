@@ -29,6 +29,13 @@ function listen(server) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
 }
 
+// Stops a server at once, kept-alive connections too: its port then refuses
+// connections, as a host does for a phone without a network.
+function shut(server) {
+  server.close();
+  server.closeAllConnections();
+}
+
 // Serves build/web on 127.0.0.1; counts the bytes it sent (gzip-compressed when asked).
 export async function serveWeb() {
   const stats = { requests: [] };
@@ -45,7 +52,7 @@ export async function serveWeb() {
     fs.createReadStream(file).pipe(res);
   });
   const port = await listen(server);
-  return { url: `http://127.0.0.1:${port}/`, stats, close: () => server.close() };
+  return { url: `http://127.0.0.1:${port}/`, stats, close: () => shut(server) };
 }
 
 // A self-signed certificate for the promotion host, made with openssl.
@@ -72,18 +79,33 @@ export async function servePromo(feed, pictures) {
     res.writeHead(404, headers).end('not found');
   });
   const port = await listen(server);
-  return { port, hits, close: () => { server.close(); fs.rmSync(dir, { recursive: true, force: true }); } };
+  return { port, hits, close: () => { shut(server); fs.rmSync(dir, { recursive: true, force: true }); } };
 }
 
 // Debian's Chromium (or CHROMIUM), headless, WebGL2 on SwiftShader, with no
 // background traffic; `promoPort` maps the promotion host to this machine.
+// Audio keeps the browser's own rule, as on a phone: suspended until the page is touched.
 export async function launch(promoPort) {
   const executablePath = process.env.CHROMIUM || findOnPath('chromium') || '/usr/bin/chromium';
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--disable-quic', '--autoplay-policy=no-user-gesture-required'];
+    '--disable-quic'];
   if (promoPort) args.push(`--host-resolver-rules=MAP ${promoHost} 127.0.0.1:${promoPort}`);
   return chromium.launch({ executablePath, headless: true, args });
+}
+
+// launch() for a test: when Chromium itself cannot start (not installed, or no
+// way to run it on this machine) the test is skipped with the reason shown
+// loudly, and null is returned; any later failure is a failure.
+export async function launchForTest(t, promoPort) {
+  try {
+    return await launch(promoPort);
+  } catch (e) {
+    const why = `SKIPPED: Chromium could not start, so the browser tests did not run: ${String(e.message || e).split('\n')[0]}`;
+    console.error(`\n*** ${why}\n`);
+    t.skip(why);
+    return null;
+  }
 }
 
 function findOnPath(name) {
@@ -97,19 +119,44 @@ function findOnPath(name) {
 // A page of a phone, with every console error and page error collected.
 export async function phonePage(browser) {
   const context = await browser.newContext({ ...phone, ignoreHTTPSErrors: true });
+  return { context, ...(await watchedPage(context)) };
+}
+
+// One more tab of the same phone (same storage), its errors collected.
+export async function watchedPage(context) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
-  return { context, page, errors };
+  return { page, errors };
+}
+
+// Evaluates `expression` in the page as the page's own script would, without
+// the user gesture Playwright's evaluate() lends: a read must not unlock the
+// page's audio before the test's first touch does. Null between two documents.
+const sessions = new WeakMap();
+export async function read(page, expression) {
+  if (!sessions.has(page)) sessions.set(page, await page.context().newCDPSession(page));
+  let reply;
+  try {
+    reply = await sessions.get(page).send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  } catch (e) {
+    if (/context|navigat/i.test(String(e.message))) return null;
+    throw e;
+  }
+  if (reply.exceptionDetails) {
+    const text = reply.exceptionDetails.exception?.description || reply.exceptionDetails.text;
+    if (/context|navigat/i.test(text)) return null;
+    throw new Error(`in the page: ${text}`);
+  }
+  return reply.result.value ?? null;
 }
 
 // The driver's state object, read through the page's test hook (null before main).
 export async function state(page) {
-  return page.evaluate(() => {
-    if (!window.Module || !Module.calledRun || !Module.ccall) return null;
-    return JSON.parse(Module.ccall('mb_web_state', 'string', [], []));
-  });
+  const text = await read(page, `(window.Module && Module.calledRun && Module.ccall) ?
+    Module.ccall('mb_web_state', 'string', [], []) : null`);
+  return text ? JSON.parse(text) : null;
 }
 
 // Waits until `check(state)` holds; returns that state.
@@ -121,7 +168,8 @@ export async function until(page, what, check, seconds = 60) {
     if (last && check(last)) return last;
     await page.waitForTimeout(100);
   }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(last)?.slice(0, 2000)}`);
+  const seen = last && { scene: last.scene, shown: last.shown, labels: last.labels, pictures: last.pictures };
+  throw new Error(`timed out waiting for ${what}; last seen: ${JSON.stringify(seen)}`);
 }
 
 // A point of the 1080×1920 reference screen in CSS pixels of the page, fitted
@@ -180,4 +228,9 @@ export async function finger(page) {
       await page.waitForTimeout(200);
     },
   };
+}
+
+// Resolves once every file the game wrote has reached IndexedDB (see web/pre.js).
+export function filesSaved(page) {
+  return page.waitForFunction(() => window.Module?.mbFilesSaved?.(), null, { timeout: 10_000 });
 }
