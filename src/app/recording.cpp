@@ -70,6 +70,8 @@ Replay::~Replay() {
 }
 
 bool Replay::prepare(std::istream& script, scenes::SessionOptions& options, std::string& error) {
+    // A pipe cannot be read twice: a script from one is run as it comes.
+    if (script.tellg() == std::istream::pos_type(-1)) return true;
     std::string first;
     std::getline(script, first);
     script.clear();

@@ -41,15 +41,21 @@ bool covers_window(const Rect& r, const platform::Viewport& vp) {
 // A plain layer laid over the whole reference screen (the dim behind a panel,
 // an opaque loading layer) spreads over the bars beside it too, as the 3D view
 // does: a phone taller than the layout shows no bright band around a dimmed
-// screen. Other drawings keep their rect.
+// screen. A plain strip across the layout's whole width (the top bar) spreads
+// only sideways, into a landscape window's side bars, so the strip runs from
+// edge to edge instead of ending where the layout does; one down its whole
+// height likewise spreads only up and down. Other drawings keep their rect.
 Rect on_window(const platform::UiDraw& d, const Rect& r, const platform::Viewport& vp) {
     if (d.kind != platform::UiDraw::shape || !d.image || !d.image->sprite.empty()) return r;
     if (d.image->corner_radius > 0.0f || d.image->fill_amount < 1.0f) return r;
-    if (r.x > 0.0f || r.y > 0.0f || r.x + r.w < kFullScreen.w || r.y + r.h < kFullScreen.h) return r;
+    const bool wide = r.x <= 0.0f && r.x + r.w >= kFullScreen.w;
+    const bool tall = r.y <= 0.0f && r.y + r.h >= kFullScreen.h;
     const glm::vec2 lo = vp.to_reference({0.0f, 0.0f});
     const glm::vec2 hi = vp.to_reference({static_cast<float>(vp.width), static_cast<float>(vp.height)});
-    return {std::min(r.x, lo.x), std::min(r.y, lo.y), std::max(r.x + r.w, hi.x) - std::min(r.x, lo.x),
-            std::max(r.y + r.h, hi.y) - std::min(r.y, lo.y)};
+    float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+    if (wide) x0 = std::min(x0, lo.x), x1 = std::max(x1, hi.x);
+    if (tall) y0 = std::min(y0, lo.y), y1 = std::max(y1, hi.y);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // Where the drawings the player can see begin: at the last one that hides the

@@ -176,7 +176,10 @@ BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScr
     Object& ground = e.create("ground");
     ground.layer = kGroundLayer;
     ground.add<platform::GroundPlane>();
-    ground.add<Look>(Shape::ground, kGroundColor, glm::vec3(30.0f, 0.0f, 40.0f));
+    // Far wider and deeper than the board and the march: a landscape window sees
+    // much more to each side than the portrait layout, and must never see the
+    // ground end. It stays inside the camera's far plane, corners included.
+    ground.add<Look>(Shape::ground, kGroundColor, glm::vec3(200.0f, 0.0f, 160.0f));
 
     Object& grid = e.create("cadre_mesh");
     grid.local_position = {0.0f, 0.03f, kFirstRowZ + kCellPitch};

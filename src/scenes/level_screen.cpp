@@ -208,6 +208,7 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui.txt_earning_win = &ui_label(e, ui.winpanel->child(0), "txt_earning_win", {0, 150, 960, 110}, "+0M", 80,
                                    palette::gold);
     ui.lose_panel = &modal(e, &root, "lose_panel", {90, 620, 900, 640}, "DEFEAT");
+    ui.lose_panel->child(0)->get<platform::Image>()->color = palette::defeat;
     ui.txt_earning_lose = &ui_label(e, ui.lose_panel->child(0), "txt_earning_lose", {0, 160, 900, 110}, "+0M", 80,
                                     palette::gold);
     ui_button(e, ui.lose_panel->child(0), {.name = "btn_retry", .rect = {280, 420, 340, 130}, .color = palette::fight,

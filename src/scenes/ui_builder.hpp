@@ -13,6 +13,7 @@ namespace palette {
 inline constexpr platform::Color clear{0, 0, 0, 0};
 inline constexpr platform::Color night{0.09f, 0.11f, 0.20f, 1};      // splash and overlay backgrounds
 inline constexpr platform::Color panel{0.14f, 0.17f, 0.30f, 1};  // panel bodies: opaque, a panel over a panel hides it
+inline constexpr platform::Color defeat{0.40f, 0.11f, 0.15f, 1};  // the defeat panel: a colour of its own
 inline constexpr platform::Color panel_edge{0.30f, 0.36f, 0.60f, 1};
 inline constexpr platform::Color bar_back{0.05f, 0.06f, 0.12f, 0.85f};
 inline constexpr platform::Color white{1, 1, 1, 1};

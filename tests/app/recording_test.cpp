@@ -158,3 +158,11 @@ TEST(AppRecordingHeader, ADamagedHeaderIsRefusedWithItsLine) {
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     }
 }
+
+// A script read from a pipe cannot be looked at twice: it runs from its first line.
+TEST(AppRecordingHeader, AScriptFromAPipeRunsFromItsFirstLine) {
+    TempDir dir;
+    auto r = run_game({"--headless", "--profile", dir.path().string(), "--script", "/dev/stdin"}, "frames 3\nstate\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(json::parse(lines(r.out).at(0))["frame"], 3);
+}

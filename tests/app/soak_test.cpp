@@ -58,16 +58,20 @@ TEST(AppRecords, EveryRecordKeptForTheDriverIsBoundedAndCountsOn) {
 // third of a kilobyte a fight would pass it.
 TEST_F(AppSoak, FiveThousandFightsWithReloadsKeepMemoryFlat) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's quarantine makes resident memory meaningless";
+    // The sanitizer's quarantine makes resident memory meaningless (and each
+    // fight slow): under it, 300 fights check only that the records stay bounded.
+    constexpr int kWarmUp = 300, kRounds = 0;
+#else
+    constexpr int kWarmUp = 2000, kRounds = 6;
 #endif
     testing_support::TempDir profile;
     start({.profile_dir = profile.path(), .fps = 10});
     boot();
     run("until scene levels\nframes 2\n");
-    run(fights(2000));
+    run(fights(kWarmUp));
     const long warm = resident_kib();
     long highest = warm;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < kRounds; ++k) {
         run(fights(500));
         highest = std::max(highest, resident_kib());
     }

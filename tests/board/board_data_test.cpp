@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "scenes/game_data.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -13,15 +14,12 @@ using nlohmann::json;
 // A data folder with the shipped files, of which a test spoils one.
 class BoardData : public ::testing::Test {
 protected:
+    // Also called again by a test to start from the shipped files.
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("mb_board_data_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
         for (const char* f : {"config.json", "units.json", "levels.json"})
             fs::copy_file(fs::path(MB_DATA_DIR) / f, dir / f);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     json read(const char* file) {
         std::ifstream in(dir / file);
@@ -35,7 +33,10 @@ protected:
         return error;
     }
 
-    fs::path dir;
+    // A folder of this process's own: the same test run at once from another
+    // build tree must not spoil or remove its files.
+    testsupport::TempDir temp;
+    fs::path dir = temp.path();
 };
 
 }  // namespace

@@ -90,6 +90,14 @@ TEST_F(RenderUi, WholeScreenLayersSpreadOverTheBars) {
         << "the layer fills the window, bars too, except where the top strip is";
     EXPECT_EQ(tall.count({255, 128, 0}, 8, 0, 0, 393, 74), 0) << "the strip stays below the top bar";
     EXPECT_GT(tall.count({255, 128, 0}, 8, 0, 80, 393, 110), 393 * 28);
+
+    // A landscape window: the layer covers the side bars, and the full-width
+    // strip runs from edge to edge there but no further down than in the layout.
+    const Shot wide = render(*w.engine, 1280, 720);  // scale 0.375, 437 px bars left and right
+    for (int x : {0, 200, 1279}) {
+        EXPECT_EQ(wide.count({255, 128, 0}, 8, x, 0, x + 1, 36), 36) << "the strip at x " << x;
+        EXPECT_EQ(wide.count({0, 0, 255}, 8, x, 40, x + 1, 720), 680) << "the layer at x " << x;
+    }
 }
 
 TEST_F(RenderUi, PressedControlsLookPressed) {

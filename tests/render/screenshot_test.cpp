@@ -117,6 +117,28 @@ TEST(RenderScreenshot, TheCardPanelShowsTheUnitFiguresOnItsCards) {
     EXPECT_LT(s.count(kSkin, 30, 162, 284, 224, 350), 5) << "the second card is locked";
 }
 
+// A landscape window with a panel open: beside the portrait layout the ground
+// runs on to the window's edges, dimmed like the board, and the top bar runs
+// across; no sky shows where the ground would have ended.
+TEST(RenderScreenshot, ALandscapeWindowIsDimmedAndFilledToItsEdges) {
+    TempDir dir;
+    const auto script = dir.path() / "landscape.txt";
+    std::ofstream(script) << "until scene levels\npref set guide_steps 7\nframes 1\ntap btn_cadre\n";
+    TAKE_OR_SKIP(s, dir, {"--after", "0.3", "--size", "1280x720", "--script", script.string()});
+    s.save_if_asked("shot_landscape_panel");
+    ASSERT_EQ(s.width, 1280);
+    for (int x : {0, 1, 1278, 1279}) {
+        int dimmed_ground = 0;
+        for (int y = 90; y < 720; ++y) {
+            const Rgb c = s.at(x, y);
+            if (c.g > c.r + 15 && c.g > c.b + 15 && c.g < 120) ++dimmed_ground;
+        }
+        EXPECT_EQ(dimmed_ground, 720 - 90) << "column " << x << ": dimmed ground all the way down";
+        const Rgb bar = s.at(x, 20);
+        EXPECT_LT(std::max({bar.r, bar.g, bar.b}), 40) << "column " << x << ": the top bar, dimmed";
+    }
+}
+
 TEST(RenderScreenshot, AnUnwritablePictureIsAnErrorNotACrash) {
     TempDir dir;
     const ProcessResult r =

@@ -169,7 +169,8 @@ TEST(RenderViewport, FitsTheWholeReferenceLayoutCentred) {
         int w, h;
         float scale, ox, oy;
     } cases[] = {{540, 960, 0.5f, 0, 0}, {1080, 1920, 1, 0, 0}, {800, 800, 800.0f / 1920, 175, 0},
-                 {1080, 3000, 1, 0, 540}, {1920, 1080, 0.5625f, 656, 0}};
+                 {1080, 3000, 1, 0, 540}, {1920, 1080, 0.5625f, 656, 0},
+                 {360, 640, 1.0f / 3, 0, 0},     {2560, 1440, 0.75f, 875, 0}};
     for (const Case& c : cases) {
         const auto v = platform::Viewport::fit(c.w, c.h);
         EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;

@@ -41,3 +41,18 @@ TEST_F(ScenesLevelWiring, TheBuiltSceneIsCompleteAndEachUnwiredPointerIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScenesResultPanels : public testing_support::GameFixture {};
+
+TEST_F(ScenesResultPanels, TheDefeatPanelHasAColourOfItsOwn) {
+    start_in_levels();
+    auto body_color = [this](const char* name) { return find_any(name)->child(0)->get<platform::Image>()->color; };
+    const platform::Color lose = body_color("lose_panel"), win = body_color("winpanel");
+    EXPECT_GT(lose.r - lose.b, 0.15f) << "a warm red, unlike the other panels' blue";
+    EXPECT_GT(std::abs(lose.r - win.r) + std::abs(lose.b - win.b), 0.3f);
+    EXPECT_FLOAT_EQ(lose.a, 1.0f) << "opaque, as every panel body";
+}
+
+}  // namespace

@@ -1,21 +1,21 @@
 #pragma once
 // A fresh directory under the system's temporary folder, removed with the object.
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace testsupport {
 
 class TempDir {
 public:
+    // Made by mkdtemp, so it is new even when test runs of other build trees
+    // or sandboxes share the temporary folder (a process id is not unique there).
     TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("mb-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "mb-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
