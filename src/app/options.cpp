@@ -29,6 +29,7 @@ std::string usage_text() {
         "  --size WxH        initial window size in pixels (default 540x960)\n"
         "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
         "  --after S         game seconds rendered before the screenshot (default 5)\n"
+        "  --readout         the screenshot shows the frame-time overlay (F3 in the window)\n"
         "  --record FILE     write the session as a script that --headless --script FILE replays\n"
         "sim only:\n"
         "  --levels N|A-B    levels 1 to N, or A to B in the table; the bot always plays\n"
@@ -107,6 +108,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             if (!value(v)) return std::nullopt;
             o.window.screenshot = v;
             window_flags = true;
+        } else if (a == "--readout") {
+            o.window.readout = true;
+            window_flags = true;
         } else if (a == "--after") {
             if (!value(v)) return std::nullopt;
             double s = 0;
@@ -177,7 +181,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         }
     }
     if (window_flags && o.mode == Mode::headless) {
-        error = "merge-battle: --screenshot, --after, --size and --record belong to the window, not --headless";
+        error = "merge-battle: --screenshot, --after, --readout, --size and --record belong to the window, not --headless";
         return std::nullopt;
     }
     if (sim_flags && o.mode != Mode::sim) {

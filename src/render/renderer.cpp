@@ -7,6 +7,7 @@
 #include "runtime/camera.hpp"
 #include "runtime/hit_test.hpp"
 #include "render/feedback.hpp"
+#include "render/frame_stats.hpp"
 
 namespace render {
 
@@ -123,7 +124,7 @@ void Renderer::render(const platform::Engine& engine, const platform::Viewport& 
     draw_screen_ui(vp, options.pressed_control, first);
     ad_close_.reset();
     if (advert) draw_ad(*options.ad);
-    if (!options.readout.empty()) draw_readout(options.readout);
+    if (!options.readout.empty()) draw_readout(options.readout, options.readout_graph);
     gl::check("screen UI");
 
     text_.end_frame();
@@ -286,13 +287,28 @@ void Renderer::draw_ad(const platform::HouseAdView& ad) {
     }
 }
 
-void Renderer::draw_readout(const std::string& text) {
-    painter_.rect({16, 16, 460, 64}, {0, 0, 0, 0.6f}, 14);
-    platform::Text t(text, 34);
+// Under the top bar, between the cards and retry buttons: clear of the coin
+// counter and of every control. Each graph bar is one frame's busy time on a
+// scale where the line marks one 60 Hz frame (16.7 ms); longer frames turn red.
+void Renderer::draw_readout(const std::string& text, const std::vector<float>& graph) {
+    constexpr Rect box{262, 228, 556, 132};
+    constexpr float kFrameMs = 1000.0f / 60.0f;
+    constexpr Rect plot{box.x + 16, box.y + 62, box.w - 32, 56};
+    painter_.rect(box, {0, 0, 0, 0.6f}, 14);
+    platform::Text t(text, 32);
     t.align = platform::Text::Align::left;
     t.bold = false;
     t.color = {0.6f, 1.0f, 0.6f, 1};
-    screen_text(t, {32, 16, 440, 64});
+    screen_text(t, {box.x + 16, box.y + 6, box.w - 32, 52});
+    const float line_y = plot.y + plot.h * 0.5f;  // 16.7 ms sits half-way up
+    painter_.rect({plot.x, line_y - 1, plot.w, 2}, {1, 1, 1, 0.35f}, 0);
+    const float bar_w = plot.w / static_cast<float>(FrameStats::kGraphFrames);
+    const float x0 = plot.x + plot.w - bar_w * static_cast<float>(graph.size());
+    for (std::size_t i = 0; i < graph.size(); ++i) {
+        const float h = std::clamp(graph[i] / (2 * kFrameMs), 0.02f, 1.0f) * plot.h;
+        const Color c = graph[i] > kFrameMs ? Color{1.0f, 0.35f, 0.3f, 1} : Color{0.6f, 1.0f, 0.6f, 1};
+        painter_.rect({x0 + bar_w * static_cast<float>(i), plot.y + plot.h - h, bar_w * 0.8f, h}, c, 0);
+    }
 }
 
 }  // namespace render

@@ -21,6 +21,7 @@ struct FrameOptions {
     int pressed_control = -1;               // index into ui().controls drawn pressed
     const platform::HouseAdView* ad = nullptr;  // the advert showing, if any
     std::string readout;                    // frame-time overlay text; empty: none
+    std::vector<float> readout_graph;       // its graph: busy ms of the newest frames, oldest first
     glm::vec2 shake{0.0f};                  // camera offset along its right and up axes, world units
 };
 
@@ -46,7 +47,7 @@ private:
                    float snap_scale, glm::vec2 snap_offset);
     void screen_text(const platform::Text& t, const platform::Rect& r);
     void draw_ad(const platform::HouseAdView& ad);
-    void draw_readout(const std::string& text);
+    void draw_readout(const std::string& text, const std::vector<float>& graph);
 
     SceneRenderer scene_;
     UiPainter painter_;

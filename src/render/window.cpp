@@ -23,6 +23,7 @@
 #include "devices/links.hpp"
 #include "render/camera_shake.hpp"
 #include "render/frame_pacer.hpp"
+#include "render/frame_stats.hpp"
 #include "render/framebuffer.hpp"
 #include "render/gl_window.hpp"
 #include "runtime/pointer_router.hpp"
@@ -88,15 +89,31 @@ int run_screenshot(scenes::Session& session, const WindowOptions& options) {
         if (const int rc = driver.run(script); rc != 0) return rc;
     }
     const auto frames = static_cast<long>(std::ceil(options.screenshot_after * engine.fps() - 1e-7));
-    for (long i = 0; i < frames; ++i) engine.step();
-
     Framebuffer target;
     if (!target.create(options.width, options.height, error)) return fail(error);
     target.bind();
     platform::PointerRouter pointer;
     platform::HouseAdView ad_view;
-    renderer.render(engine, platform::Viewport::fit(options.width, options.height),
-                    frame_options(engine, pointer, renderer.ui(), ads, ad_view, shake));
+    const platform::Viewport viewport = platform::Viewport::fit(options.width, options.height);
+    // With the overlay, each frame is stepped and drawn as the window would,
+    // and counts as one frame at the game's rate, busy for as long as both took.
+    FrameStats stats;
+    for (long i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        engine.step();
+        if (options.readout) {
+            renderer.render(engine, viewport, frame_options(engine, pointer, renderer.ui(), ads, ad_view, shake));
+            window.wait_for_gpu();
+        }
+        const std::chrono::duration<double> busy = std::chrono::steady_clock::now() - start;
+        stats.record(1.0 / engine.fps(), busy.count());
+    }
+    FrameOptions f = frame_options(engine, pointer, renderer.ui(), ads, ad_view, shake);
+    if (options.readout) {
+        f.readout = stats.text();
+        f.readout_graph = stats.graph();
+    }
+    renderer.render(engine, viewport, f);
     const auto pixels = target.read();
     if (!write_png(options.screenshot.string(), options.width, options.height, pixels, error)) return fail(error);
     return 0;
@@ -167,7 +184,7 @@ private:
         window_.wait_for_gpu();
 #endif
         const double done = now();
-        record(elapsed, done - start);
+        stats_.record(elapsed, done - start);
         frame_start_ = start;
         frame_done_ = done;
         return true;
@@ -189,21 +206,11 @@ private:
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         platform::HouseAdView ad_view;
         FrameOptions f = frame_options(engine, pointer_, renderer_.ui(), ads_, ad_view, shake_);
-        if (readout_on_) f.readout = readout_;
-        renderer_.render(engine, viewport_, f);
-    }
-
-    void record(double elapsed, double busy) {
-        frames_ += 1;
-        time_ += elapsed;
-        busy_ += busy;
-        if (time_ >= 0.5) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%.0f fps  %.2f ms/frame", frames_ / time_, busy_ * 1000.0 / frames_);
-            readout_ = line;
-            frames_ = 0;
-            time_ = busy_ = 0;
+        if (readout_on_) {
+            f.readout = stats_.text();
+            f.readout_graph = stats_.graph();
         }
+        renderer_.render(engine, viewport_, f);
     }
 
     glm::vec2 reference_of(float window_x, float window_y) const {
@@ -384,8 +391,7 @@ private:
     Pointer primary_;
     platform::Viewport viewport_;
     bool quit_ = false, paused_ = false, readout_on_ = false;
-    std::string readout_;
-    double frames_ = 0, time_ = 0, busy_ = 0;
+    FrameStats stats_;
     double last_ = 0;         // seconds on the performance counter at the last pass
     double frame_start_ = 0;  // when the last drawn pass began and ended
     double frame_done_ = 0;

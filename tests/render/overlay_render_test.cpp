@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.hpp"
+#include "render/frame_stats.hpp"
 #include "runtime/camera.hpp"
 #include "runtime/look.hpp"
 
@@ -178,3 +179,36 @@ TEST_F(RenderUi, TheHouseAdvertCoversTheScreenAndOffersCloseOnceClosable) {
 }
 
 }  // namespace
+
+// The frame-time overlay: the worst frame of each half second and the newest
+// frames for the graph, oldest first once the ring has wrapped.
+TEST(RenderFrameStats, KeepsTheWorstFrameAndTheNewestForTheGraph) {
+    render::FrameStats stats;
+    EXPECT_EQ(stats.text(), "");
+    constexpr double kTick = 0.0625;  // exact in binary: eight frames make the half second
+    for (int i = 0; i < 8; ++i) stats.record(kTick, i == 7 ? 0.0125 : 0.002);
+    EXPECT_EQ(stats.text(), "16 fps  3.31 ms  worst 12.5");
+    for (int i = 0; i < 8; ++i) stats.record(kTick, 0.003);
+    EXPECT_EQ(stats.text(), "16 fps  3.00 ms  worst 3.0") << "a new half second forgets the old hitch";
+    for (int i = 0; i < 110; ++i) stats.record(kTick, 0.001 * i);
+    const std::vector<float> g = stats.graph();
+    ASSERT_EQ(g.size(), render::FrameStats::kGraphFrames);
+    EXPECT_NEAR(g[0], 2.0f, 1e-4f) << "the oldest kept frame";
+    EXPECT_NEAR(g[1], 12.5f, 1e-4f) << "the hitch, next";
+    EXPECT_NEAR(g.back(), 109.0f, 1e-4f) << "the newest frame";
+}
+
+// Drawn under the top bar, clear of the coin counter; a frame over 1/60 s is a
+// red bar, the rest green.
+TEST_F(RenderUi, TheFrameTimeOverlayShowsItsGraphClearOfTheCoinCounter) {
+    TestWorld w([](Engine&) {});
+    render::FrameOptions f;
+    f.readout = "60 fps  2.00 ms  worst 40.0";
+    f.readout_graph.assign(render::FrameStats::kGraphFrames, 2.0f);
+    f.readout_graph[60] = 40.0f;
+    const Shot s = render(*w.engine, 540, 960, f);
+    constexpr render_test::Rgb kNight{23, 28, 51};
+    EXPECT_EQ(s.count(kNight, 6, 15, 30, 180, 80), 165 * 50) << "the coin counter's place is untouched";
+    EXPECT_GT(s.count({255, 89, 77}, 20, 131, 145, 409, 175), 20) << "the slow frame's red bar";
+    EXPECT_GT(s.count({153, 255, 153}, 60, 131, 170, 409, 175), 100) << "the other frames' green bars";
+}
