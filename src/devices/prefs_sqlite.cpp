@@ -95,6 +95,9 @@ Outcome check_and_prepare(sqlite3* db, std::string& why) {
         why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? "is in use by another running copy of the game"
                                                                    : what + ": " + message(db, rc);
         if (blames_disk(rc)) return Outcome::no_room;
+        // The handle was opened for writing, so a plain read-only refusal here
+        // comes from the file's own header (a write format it does not know).
+        if (rc == SQLITE_READONLY) return Outcome::unusable;
         return blames_environment(rc) ? Outcome::failed : Outcome::unusable;
     };
     std::vector<std::vector<std::string>> r;

@@ -335,6 +335,17 @@ void keys_out_of_order(const fs::path& file) {
     write_bytes(file, bytes);
 }
 
+// A real store whose header asks for an unknown format to write (byte 18) and
+// the rollback journal to read (byte 19): SQLite opens it read-only although
+// the file and its folder are writable.
+void unknown_write_format(const fs::path& file) {
+    std::string bytes = big_store(file);
+    ASSERT_GT(bytes.size(), 19u);
+    bytes[18] = 9;
+    bytes[19] = 1;
+    write_bytes(file, bytes);
+}
+
 void directory(const fs::path& file) {
     fs::create_directory(file);
     write_bytes(file / "inside", "keep me");
@@ -389,6 +400,7 @@ INSTANTIATE_TEST_SUITE_P(PlatformPrefs, PlatformPrefsCorrupt,
                                            BadStore{"DamagedPage", damaged_page},
                                            BadStore{"OtherDatabase", other_database},
                                            BadStore{"KeysOutOfOrder", keys_out_of_order},
+                                           BadStore{"UnknownWriteFormat", unknown_write_format},
                                            BadStore{"Directory", directory}),
                          [](const auto& info) { return std::string(info.param.name); });
 
