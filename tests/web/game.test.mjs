@@ -1,7 +1,8 @@
 // The web build played in headless Chromium as a phone, by touch: the splash,
 // audio that starts with the first touch, a fight won, a unit bought with the
 // coins, a merge by dragging, a reload and a closed tab that find the same
-// game, a hidden tab that stops the game's clock, the promotion panel against
+// game, a mouse that works as the finger does, a hidden tab that stops the
+// game's clock, the promotion panel against
 // the promotion host served on this machine, then the same phone offline:
 // the game starts from its service worker and the panel shows what it cached.
 // No console error on the way. Leaves a screenshot of the phone's view (the
@@ -14,7 +15,7 @@ import path from 'node:path';
 import test from 'node:test';
 
 import {
-  filesSaved, finger, launchForTest, phonePage, read, root, serveWeb, servePromo, state, tapControl, toPage, until, watchedPage, webDir,
+  controlCentre, filesSaved, finger, launchForTest, phonePage, read, root, serveWeb, servePromo, state, tapControl, toPage, until, watchedPage, webDir,
 } from './support.mjs';
 
 const screenshotDir = path.resolve(root, process.env.MB_SCREENSHOT_DIR || 'build/screenshots');
@@ -123,6 +124,16 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     assert.deepEqual(board(after), board(before));
     assert.equal(after.labels.txt_mmoney, before.labels.txt_mmoney);
     assert.equal(after.labels.level_nbr_txt, before.labels.level_nbr_txt);
+  });
+
+  await t.test('a mouse works as the finger does', async () => {
+    const s = await until(page, 'the settings button', (s) => Boolean(s.screen.controls.btn_setting), 30);
+    const at = controlCentre(s, 'btn_setting');
+    await page.mouse.click(at.x, at.y);
+    const open = await until(page, 'the settings panel', (s) => shown(s, 'setting_panel') && s.screen.controls.btn_close, 10);
+    const close = controlCentre(open, 'btn_close');
+    await page.mouse.click(close.x, close.y);
+    await until(page, 'the settings panel closed', (s) => !shown(s, 'setting_panel'), 10);
   });
 
   await t.test('a hidden tab stops the game clock; shown again, it runs on from where it stopped', async () => {
