@@ -98,7 +98,9 @@ Outcome check_and_prepare(sqlite3* db, std::string& why) {
         return blames_environment(rc) ? Outcome::failed : Outcome::unusable;
     };
     std::vector<std::vector<std::string>> r;
-    if (int rc = rows(db, "PRAGMA quick_check", r); rc != SQLITE_OK) return fail(rc, "cannot be read");
+    // The full check, key order included: rows out of order read well but are
+    // found, written and deleted wrongly. The store is small; the check is quick.
+    if (int rc = rows(db, "PRAGMA integrity_check", r); rc != SQLITE_OK) return fail(rc, "cannot be read");
     if (one_value(r) != "ok") {
         why = "damaged: " + (r.empty() || r[0].empty() ? std::string("no check result") : r[0][0]);
         return Outcome::unusable;

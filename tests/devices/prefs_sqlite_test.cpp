@@ -315,6 +315,26 @@ void other_database(const fs::path& file) {
     sqlite3_close(db);
 }
 
+// One key's bytes changed in place, so the rows are out of key order: every
+// page reads, but a store used so would find, write and delete the wrong rows.
+void keys_out_of_order(const fs::path& file) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, "
+                           "value NOT NULL CHECK (typeof(value) IN ('integer', 'text'))) WITHOUT ROWID; "
+                           "PRAGMA application_id=1296199794; PRAGMA user_version=1; "
+                           "INSERT INTO prefs VALUES ('aaaa', 1), ('bbbb', 2), ('cccc', 3)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string bytes = read_bytes(file);
+    const auto at = bytes.find("aaaa");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 4, "zzzz");
+    write_bytes(file, bytes);
+}
+
 void directory(const fs::path& file) {
     fs::create_directory(file);
     write_bytes(file / "inside", "keep me");
@@ -368,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(PlatformPrefs, PlatformPrefsCorrupt,
                          ::testing::Values(BadStore{"Garbage", garbage}, BadStore{"Truncated", truncated_store},
                                            BadStore{"DamagedPage", damaged_page},
                                            BadStore{"OtherDatabase", other_database},
+                                           BadStore{"KeysOutOfOrder", keys_out_of_order},
                                            BadStore{"Directory", directory}),
                          [](const auto& info) { return std::string(info.param.name); });
 
