@@ -58,7 +58,13 @@ int main(int argc, char** argv) {
     if (options->session.profile_dir.empty()) options->session.profile_dir = "/profile";
 #endif
     if (options->mode == app::Mode::sim) return app::run_sim_mode(*options, render::write_chart_png);
-    options->session.echo_log = options->mode == app::Mode::window;
+#ifdef __EMSCRIPTEN__
+    options->session.echo_log = true;  // a page's console is the place; its storage is not
+#else
+    const bool window = options->mode == app::Mode::window;
+    options->session.echo_log = window && options->window.verbose;
+    options->session.log_file = window && !options->window.verbose;
+#endif
 
     // A headless script that is a recorded session sets what the session starts with.
     std::ifstream script;

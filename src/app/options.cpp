@@ -29,6 +29,7 @@ std::string usage_text() {
         "  --size WxH        initial window size in pixels (default 540x960)\n"
         "  --screenshot FILE write a PNG after --after seconds of game time, then exit\n"
         "  --after S         game seconds rendered before the screenshot (default 5)\n"
+        "  --verbose         log lines go to standard error, not to log.txt in the profile\n"
         "  --readout         the screenshot shows the frame-time overlay (F3 in the window)\n"
         "  --record FILE     write the session as a script that --headless --script FILE replays\n"
         "sim only:\n"
@@ -108,6 +109,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             if (!value(v)) return std::nullopt;
             o.window.screenshot = v;
             window_flags = true;
+        } else if (a == "--verbose") {
+            o.window.verbose = true;
+            window_flags = true;
         } else if (a == "--readout") {
             o.window.readout = true;
             window_flags = true;
@@ -181,7 +185,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         }
     }
     if (window_flags && o.mode == Mode::headless) {
-        error = "merge-battle: --screenshot, --after, --readout, --size and --record belong to the window, not --headless";
+        error = "merge-battle: --screenshot, --after, --readout, --verbose, --size and --record belong to the window, not --headless";
         return std::nullopt;
     }
     if (sim_flags && o.mode != Mode::sim) {

@@ -10,6 +10,7 @@ struct WindowOptions {
     int height = 960;
     std::filesystem::path screenshot;  // non-empty: screenshot mode
     double screenshot_after = 0.0;     // game seconds rendered before the picture
+    bool verbose = false;              // log to standard error instead of the profile's log file
     bool readout = false;              // the screenshot shows the frame-time overlay
     std::filesystem::path script;      // driver script applied before (screenshot mode)
     std::filesystem::path record;      // non-empty: the session is recorded here as a replayable script

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <system_error>
 
 #include "scenes/scene_list.hpp"
@@ -44,6 +45,12 @@ bool Session::init(std::string& error) {
             error = "profile directory " + profile_dir_.string() + " cannot be created: " + ec.message();
             return false;
         }
+    }
+    // The newest runs' logs stay beside the profile for a bug report.
+    constexpr int kKeptRuns = 4;
+    if (options_.log_file && !profile_dir_.empty()) {
+        std::string log_error;
+        if (!log_.write_runs_to(profile_dir_, kKeptRuns, log_error)) std::fprintf(stderr, "merge-battle: %s\n", log_error.c_str());
     }
     if (!prefs_ && !options_.memory_prefs) {
         std::string prefs_error;

@@ -29,6 +29,7 @@ struct SessionOptions {
     std::filesystem::path data_dir = MB_DATA_DIR;
     bool memory_prefs = false;               // tests: a store that forgets
     bool echo_log = false;                   // also write log lines to standard error
+    bool log_file = false;                   // also write them to this run's file in the profile folder
 };
 
 // Scene indices in the build's scene list.
