@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "runtime/camera.hpp"
 #include "runtime/hit_test.hpp"
 #include "render/feedback.hpp"
 #include "render/frame_stats.hpp"
+#include "render/label_layout.hpp"
 
 namespace render {
 
@@ -37,6 +40,106 @@ constexpr Rect kFullScreen{0, 0, platform::kScreenWidth, platform::kScreenHeight
 bool covers_window(const Rect& r, const platform::Viewport& vp) {
     const glm::vec2 lo = vp.to_window({r.x, r.y}), hi = vp.to_window({r.x + r.w, r.y + r.h});
     return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= static_cast<float>(vp.width) && hi.y >= static_cast<float>(vp.height);
+}
+
+// Where a rect drawn under `m` lands in clip space (y up), as a box.
+LabelBox clip_box(const glm::mat4& m, const Rect& r, float depth) {
+    LabelBox box{1e9f, 1e9f, -1e9f, -1e9f, depth};
+    for (const glm::vec2 c : {glm::vec2{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}}) {
+        const glm::vec4 p = m * glm::vec4(c, 0, 1);
+        const glm::vec2 q = glm::vec2(p) / p.w;
+        box = {std::min(box.x0, q.x), std::min(box.y0, q.y), std::max(box.x1, q.x), std::max(box.y1, q.y), depth};
+    }
+    return box;
+}
+
+LabelBox joined(const LabelBox& a, const LabelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1),
+            std::min(a.depth, b.depth)};
+}
+
+// A unit's health bar: shapes only (a coin text carries a label).
+bool is_bar(const platform::CanvasDraw& c) {
+    return std::none_of(c.items.begin(), c.items.end(),
+                        [](const platform::UiDraw& d) { return d.kind == platform::UiDraw::label; });
+}
+
+Rect bounds(const platform::CanvasDraw& c) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const platform::UiDraw& d : c.items) {
+        x0 = std::min(x0, d.rect.x);
+        y0 = std::min(y0, d.rect.y);
+        x1 = std::max(x1, d.rect.x + d.rect.w);
+        y1 = std::max(y1, d.rect.y + d.rect.h);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A badge's coin, in its own units.
+constexpr Rect kBadgeCoin{-60, -60, 120, 120};
+
+// One thing the world-UI pass draws: a canvas or a badge.
+struct Item {
+    float depth;
+    const platform::CanvasDraw* canvas;
+    const Badge* badge;
+    glm::mat4 model;    // local drawing units to world
+    float lift = 0.0f;  // clip-space y it moves up by to stay clear of other units' labels
+};
+
+// `view_proj` with everything moved `lift` up the screen (in clip units).
+glm::mat4 lifted(const glm::mat4& view_proj, float lift) {
+    glm::mat4 up(1.0f);
+    up[3][1] = lift;  // y += lift * w: a constant screen shift under perspective
+    return up * view_proj;
+}
+
+// Pairs each badge with the health bar hanging from the same unit and moves
+// the pairs apart on screen where they overlap. Other canvases (coin texts)
+// keep their own places.
+void spread_unit_labels(std::vector<Item>& items, const glm::mat4& view_proj, float near_plane) {
+    struct Group {
+        std::size_t badge, bar;
+    };
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::unordered_map<const platform::Object*, std::size_t> bar_of;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].canvas && items[i].canvas->holder && is_bar(*items[i].canvas) &&
+            items[i].depth > near_plane)
+            bar_of[items[i].canvas->holder] = i;
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].badge || items[i].depth <= near_plane) continue;
+        const auto bar = bar_of.find(items[i].badge->unit);
+        if (bar == bar_of.end()) {
+            groups.push_back({i, kNone});
+        } else {
+            groups.push_back({i, bar->second});
+            bar_of.erase(bar);
+        }
+    }
+    // A bar with no badge (a dying unit's) still holds its place; in drawing order, for a steady layout.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto bar = items[i].canvas ? bar_of.find(items[i].canvas->holder) : bar_of.end();
+        if (bar != bar_of.end() && bar->second == i) groups.push_back({kNone, i});
+    }
+
+    std::vector<LabelBox> boxes;
+    for (const Group& g : groups) {
+        std::optional<LabelBox> box;
+        for (const std::size_t i : {g.badge, g.bar}) {
+            if (i == kNone) continue;
+            const Item& it = items[i];
+            const LabelBox b = clip_box(view_proj * it.model, it.canvas ? bounds(*it.canvas) : kBadgeCoin, it.depth);
+            box = box ? joined(*box, b) : b;
+        }
+        boxes.push_back(*box);
+    }
+    // A hair of clear ground between neighbours.
+    const std::vector<float> lift = spread_labels(boxes, 0.006f);
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        for (const std::size_t i : {groups[g].badge, groups[g].bar})
+            if (i != kNone) items[i].lift = lift[g];
 }
 
 // A plain layer laid over the whole reference screen (the dim behind a panel,
@@ -192,29 +295,29 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
     const float focal = vp.scale * platform::kScreenHeight * 0.5f /
                         std::tan(glm::radians(cam->fov_y_degrees) * 0.5f);
 
-    struct Item {
-        float depth;
-        const platform::CanvasDraw* canvas;
-        const Badge* badge;
-    };
+    const glm::mat4 facing = glm::mat4_cast(cam->object().rotation());
     std::vector<Item> items;
     // While a unit is held the board's health bars (all full before a fight)
     // are put away: the held unit and the badges under it stay clear.
     if (!scene_.holding())
         for (const platform::CanvasDraw& c : ui_.canvases)
-            items.push_back({glm::dot(c.position - eye, forward), &c, nullptr});
-    for (const Badge& b : scene_.badges()) items.push_back({glm::dot(b.position - eye, forward), nullptr, &b});
+            items.push_back({glm::dot(c.position - eye, forward), &c, nullptr, c.to_world});
+    for (const Badge& b : scene_.badges()) {
+        const float k = b.size / 100.0f;
+        items.push_back({glm::dot(b.position - eye, forward), nullptr, &b,
+                         glm::translate(glm::mat4(1.0f), b.position) * facing * glm::scale(glm::mat4(1.0f), glm::vec3(k, -k, k))});
+    }
+    spread_unit_labels(items, view_proj, cam->near_plane);
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const glm::mat4 facing = glm::mat4_cast(cam->object().rotation());
     for (const Item& it : items) {
         if (it.depth <= cam->near_plane) continue;
         if (it.canvas) {
             const platform::CanvasDraw& c = *it.canvas;
-            painter_.begin(view_proj * c.to_world, true);
+            painter_.begin(lifted(view_proj, it.lift) * it.model, true);
             const float px_per_canvas_px = focal / it.depth / c.pixels_per_unit;
             for (const platform::UiDraw& d : c.items) {
                 switch (d.kind) {
@@ -231,8 +334,7 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
             // The badge: a coin in the level's colour, rimmed in the team's, with the level number.
             const Badge& b = *it.badge;
             const float k = b.size / 100.0f;
-            painter_.begin(view_proj * glm::translate(glm::mat4(1.0f), b.position) * facing *
-                           glm::scale(glm::mat4(1.0f), glm::vec3(k, -k, k)), true);
+            painter_.begin(lifted(view_proj, it.lift) * it.model, true);
             painter_.rect({-60, -60, 120, 120}, of(team_color(b.enemy)), 60);
             painter_.rect({-50, -50, 100, 100}, of(level_color(b.level)), 50);
             platform::Text label(std::to_string(b.level), 70);

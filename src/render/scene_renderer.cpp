@@ -115,7 +115,8 @@ void SceneRenderer::collect(const platform::Engine& engine) {
         if (shape == scenes::Shape::arrow) build_arrow_trail(*l, m, translucent_);
         if (is_unit && l->level > 0 && l->pose != "die") {
             const float h = badge_height(*l) + pose_for(*l, false).lift * l->size.y;
-            badges_.push_back({glm::vec3(m * glm::vec4(0, h, 0, 1)), 0.34f * l->size.x, l->level, l->enemy});
+            badges_.push_back({glm::vec3(m * glm::vec4(0, h, 0, 1)), 0.34f * l->size.x, l->level, l->enemy,
+                               &l->object()});
         }
     }
     for (const platform::ParticleEffect* fx : engine.find_components<platform::ParticleEffect>()) {

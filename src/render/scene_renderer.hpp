@@ -25,6 +25,7 @@ struct Badge {
     float size;          // world units across
     int level;
     bool enemy;
+    const platform::Object* unit = nullptr;  // whose badge it is
 };
 
 class SceneRenderer {

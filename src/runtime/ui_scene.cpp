@@ -44,6 +44,7 @@ struct Walker {
         const float k = 1.0f / cd.pixels_per_unit;
         cd.to_world = glm::scale(o.world_matrix(), glm::vec3(k, -k, k));
         cd.position = o.position();
+        cd.holder = o.parent();
         world(o, {0, 0}, cd.items);
         if (!cd.items.empty()) out.canvases.push_back(std::move(cd));
     }

@@ -29,6 +29,7 @@ struct CanvasDraw {
     glm::mat4 to_world{1.0f};  // canvas pixels (y down) to world units
     float pixels_per_unit = 100.0f;
     glm::vec3 position{0.0f};  // world position of the canvas
+    const Object* holder = nullptr;  // the object the canvas hangs from (a unit, for its health bar)
     std::vector<UiDraw> items;
 };
 

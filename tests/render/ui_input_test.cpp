@@ -71,6 +71,7 @@ TEST(RenderHitTest, ClearSpotAvoidsEveryControl) {
 
 TEST(RenderUiScene, GathersShownObjectsInHierarchyOrderWithNestedRects) {
     int clicks = 0;
+    Object* unit = nullptr;
     TestWorld w([&](Engine& e) {
         Object& root = box(e, nullptr, "root", {10, 20, 500, 500});
         Object& plain = e.create("no_rect", &root);  // passes its parent's origin through
@@ -78,7 +79,8 @@ TEST(RenderUiScene, GathersShownObjectsInHierarchyOrderWithNestedRects) {
         button(e, &root, "btn", {100, 100, 200, 80}, clicks);
         box(e, &root, "hidden", {0, 0, 10, 10}).set_active(false);
         box(e, nullptr, "later_root", {0, 0, 30, 30});
-        Object& canvas = e.create("bar_canvas");
+        unit = &e.create("unit");  // at the origin: the canvas's world place is its own
+        Object& canvas = e.create("bar_canvas", unit);
         canvas.add<WorldCanvas>().pixels_per_unit = 50;
         canvas.local_position = {1, 2, 3};
         box(e, &canvas, "bar", {-50, -5, 100, 10});
@@ -95,6 +97,7 @@ TEST(RenderUiScene, GathersShownObjectsInHierarchyOrderWithNestedRects) {
     EXPECT_EQ(ui.screen[3].control, 0) << "a caption belongs to its button";
     ASSERT_EQ(ui.canvases.size(), 1u);
     ASSERT_EQ(ui.canvases[0].items.size(), 1u);
+    EXPECT_EQ(ui.canvases[0].holder, unit) << "a health bar knows whose it is";
     const glm::vec4 left = ui.canvases[0].to_world * glm::vec4(-50, -5, 0, 1);
     EXPECT_NEAR(left.x, 0.0f, 1e-5f);  // 1 - 50/50
     EXPECT_NEAR(left.y, 2.1f, 1e-5f);  // canvas pixels grow downwards
