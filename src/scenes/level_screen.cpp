@@ -230,7 +230,7 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     // ---- the first-session guide: its hand is drawn over everything and lets presses through
     auto& guide = e.create("guide").add<game::Guide>();
     guide.glow = &glow;
-    guide.hand = &guide_hand(e, &root, guide.hand_parts);
+    guide.hand = &guide_hand(e, &root, guide.hand_images);
     guide.hand->set_active(false);
     guide.fight_button = &fight;
     guide.buy_melee = ui.btn_monster_;

@@ -109,8 +109,8 @@ Guide::Step Guide::next_step(int done) const {
 // shows the touch ring.
 void Guide::point_at(glm::vec2 fingertip, float alpha, float press) {
     if (auto* r = hand->get<platform::UiRect>()) r->rect = {fingertip.x - 18.0f, fingertip.y + 10.0f * press - 8.0f, 0, 0};
-    for (std::size_t i = 0; i < hand_parts.size(); ++i)
-        hand_parts[i]->color.a = i == 0 ? 0.45f * alpha * press : alpha;
+    for (std::size_t i = 0; i < hand_images.size(); ++i)
+        hand_images[i]->color.a = i == 0 ? 0.45f * alpha * press : alpha;
 }
 
 void Guide::pulse(const platform::Object& control) {

@@ -32,7 +32,7 @@ public:
     // Scene wiring: the hand label, the glow shape behind pulsed controls, and
     // the controls the steps point at. All live in the level scene with the guide.
     platform::Object* hand = nullptr;              // origin at the fingertip
-    std::vector<platform::Image*> hand_parts;      // the hand's drawings; part 0 the touch ring
+    std::vector<platform::Image*> hand_images;     // the hand's drawings, the touch ring first
     platform::Object* glow = nullptr;
     platform::Object* fight_button = nullptr;
     platform::Object* buy_melee = nullptr;   // coin variants
