@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/driver_error.hpp"
 #include "support/process.hpp"
 #include "support/session_fixture.hpp"
 
@@ -28,14 +29,7 @@ TEST(AppDriverBytes, InvalidUtf8InALineIsTheDocumentedError) {
         {"\xc3\x28 go\n", "line 1: unknown command \"\xEF\xBF\xBD(\""},
         {"tap btn_\xe2\x82\n", "line 1: tap: no shown control named \"btn_\xEF\xBF\xBD\""},
     };
-    for (const auto& c : cases) {
-        TempDir profile;
-        auto r = run_game({"--headless", "--profile", profile.path().string()}, c.script);
-        EXPECT_EQ(r.exit_code, 2) << c.script;
-        auto out = lines(r.out);
-        ASSERT_EQ(out.size(), 1u) << c.script;
-        EXPECT_EQ(json::parse(out[0])["error"], c.expected);
-    }
+    for (const auto& c : cases) testing_support::expect_only_error(c.script, c.expected);
 }
 
 TEST(AppDriverBytes, InvalidUtf8KeysAndTextsAreReportedEscaped) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/driver_error.hpp"
 #include "support/process.hpp"
 #include "support/session_fixture.hpp"
 
@@ -25,14 +26,7 @@ TEST(AppDriverLimits, CountsPastTheirBoundAreClearErrors) {
         {"until scene levels 3600.5\n", "line 1: until scene: S must be a number of seconds from 0 to 3600, got \"3600.5\""},
         {"ads delay 1e300\n", "line 1: ads delay: S must be a number of seconds from 0 to 3600, got \"1e300\""},
     };
-    for (const auto& c : cases) {
-        TempDir profile;
-        auto r = run_game({"--headless", "--profile", profile.path().string()}, c.script);
-        EXPECT_EQ(r.exit_code, 2) << c.script;
-        auto out = lines(r.out);
-        ASSERT_EQ(out.size(), 1u) << c.script;
-        EXPECT_EQ(json::parse(out[0])["error"], c.expected);
-    }
+    for (const auto& c : cases) testing_support::expect_only_error(c.script, c.expected);
     TempDir profile;
     auto r = run_game({"--headless", "--fps", "1", "--profile", profile.path().string()}, "wait 3600\nstate\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -1,25 +1,10 @@
 #include "support/session_fixture.hpp"
 
 #include <cstdlib>
-#include <random>
 
 #include "runtime/engine.hpp"
 
 namespace testing_support {
-
-TempDir::TempDir() {
-    std::random_device rd;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        path_ = base / ("mb-test-" + std::to_string(rd()) + std::to_string(rd()));
-        if (std::filesystem::create_directory(path_)) break;
-    }
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 void SessionFixture::start(scenes::SessionOptions options) {
     session = std::make_unique<scenes::Session>(std::move(options));

@@ -9,21 +9,12 @@
 
 #include "runtime/ui.hpp"
 #include "scenes/session.hpp"
+#include "support/temp_dir.hpp"
 
 namespace testing_support {
 
-// A fresh temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// The one temporary-directory helper of the tests.
+using TempDir = testsupport::TempDir;
 
 class SessionFixture : public ::testing::Test {
 protected:
