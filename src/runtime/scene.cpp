@@ -162,7 +162,14 @@ void Object::set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from
 glm::vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation_); }
 void Object::set_local_euler_angles(const glm::vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
-glm::vec3 Object::forward() const { return rotation() * glm::vec3(0, 0, -1); }
+glm::vec3 Object::forward() const {
+    make_clean();
+    if (!(kept_ & kept_forward)) {
+        world_forward_ = rotation() * glm::vec3(0, 0, -1);
+        kept_ |= kept_forward;
+    }
+    return world_forward_;
+}
 
 void Object::look_at(const glm::vec3& target) {
     const glm::vec3 d = target - position();

@@ -185,7 +185,7 @@ private:
     // kept once asked for (the bits of `kept_`). A clean object has clean
     // ancestors, so a change marks the subtree below it only down to where it
     // is already marked.
-    enum Kept : std::uint8_t { kept_position = 1, kept_rotation = 2, kept_matrix = 4, kept_inverse = 8 };
+    enum Kept : std::uint8_t { kept_position = 1, kept_rotation = 2, kept_matrix = 4, kept_inverse = 8, kept_forward = 16 };
     void transform_changed();
     void make_clean() const;
     [[nodiscard]] const glm::mat4& world_inverse() const;
@@ -197,6 +197,7 @@ private:
     mutable std::uint8_t kept_ = 0;
     mutable glm::vec3 world_position_{0.0f};
     mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 world_forward_{0.0f, 0.0f, -1.0f};
     mutable glm::mat4 world_matrix_{1.0f};
     mutable glm::mat4 world_inverse_{1.0f};
 
