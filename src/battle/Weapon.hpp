@@ -41,7 +41,6 @@ public:
     void instantiate_text_coin(const platform::Template& pref);
 
 private:
-    platform::ParentInverseCache parent_inverse_;  // for moving the arrow every frame of its flight
 };
 
 }  // namespace game

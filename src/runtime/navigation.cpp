@@ -307,7 +307,7 @@ void NavAgent::step(float dt) {
     glm::vec2 walk(0.0f);
     const glm::vec2 move = crowd_->move(*this, dt, walk);
     if (move.x == 0.0f && move.y == 0.0f) return;
-    o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y), parent_inverse_);
+    o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y));
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
 
     if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f) {

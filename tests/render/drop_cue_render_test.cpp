@@ -27,13 +27,13 @@ TEST_F(RenderDropCues, MoveMergeAndNoAreTellApartOnTheirCells) {
     TestWorld w([&](Engine& e) {
         Object& cam = e.create("Main Camera");
         cam.add<Camera>();
-        cam.local_position = {0, 9, 7};
+        cam.set_local_position({0, 9, 7});
         cam.look_at({0, 0, 0});
         Object& ground = e.create("ground");
         ground.add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
         for (int i = 0; i < 3; ++i) {
             Object& o = e.create("cue");
-            o.local_position = {-2.0f + 2.0f * static_cast<float>(i), 0.06f, 0};
+            o.set_local_position({-2.0f + 2.0f * static_cast<float>(i), 0.06f, 0});
             o.add<Look>(shapes[i], colors[i], glm::vec3(1.7f, 0.05f, 1.7f));
         }
     });
