@@ -66,12 +66,12 @@ TEST_F(RenderDropCues, TheMoveRingIsRoundWithAnOpenMiddle) {
     TestWorld w([&](Engine& e) {
         Object& cam = e.create("Main Camera");
         cam.add<Camera>();
-        cam.local_position = {0, 8, 1};
+        cam.set_local_position({0, 8, 1});
         cam.look_at({0, 0, 0});
         Object& ground = e.create("ground");
         ground.add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
         Object& o = e.create("cue");
-        o.local_position = {0, 0.06f, 0};
+        o.set_local_position({0, 0.06f, 0});
         o.add<Look>(scenes::Shape::cell_highlight, Color{1.0f, 0.92f, 0.35f, 0.75f}, glm::vec3(kSide, 0.05f, kSide));
     });
     w.engine->step();
