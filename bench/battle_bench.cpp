@@ -96,13 +96,13 @@ static void BM_SyntheticBattleFrame(benchmark::State& state) {
                                 (enemy ? -6.0f : 6.0f) + (enemy ? -1.0f : 1.0f) * 1.4f * static_cast<float>(i / columns)};
             if (i % 4 == 3) {
                 platform::Object& o = scenes::archer_object(e, &holder, "archer", st, enemy);
-                o.local_position = pos;
+                o.set_local_position(pos);
                 auto& w = *o.get<game::Warrior>();
                 scenes::add_arrow_pool(e, w, holder, pos);
                 (enemy ? enemies.list_active_warriors : players.list_active_warriors).push_back(&w);
             } else {
                 platform::Object& o = scenes::melee_object(e, &holder, "melee", st, enemy);
-                o.local_position = pos;
+                o.set_local_position(pos);
                 (enemy ? enemies.list_active_monsters : players.list_active_monsters).push_back(o.get<game::Monster>());
             }
         }

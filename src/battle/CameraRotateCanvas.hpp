@@ -2,7 +2,6 @@
 // Keeps a flat world canvas (a unit's health bar) turned like the main camera,
 // optionally about some axes only, and pushed a set distance along its own
 // facing. Touches nothing but its own object's rotation and position.
-#include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,28 +24,15 @@ public:
 private:
     platform::Ref<platform::Camera> camera_;  // the main camera, looked up once while it lives
     // The last turn worked out, kept so that a frame in which nothing it
-    // depends on changed (most frames: units stand, the camera holds still)
-    // does not work it out again. The turn follows from the local rotations
-    // up the camera's chain and up our parent's chain, the axis flags and our
-    // own local rotation; it is reused only while all of them are bit for bit
-    // what they were when it was worked out (comparing the chains is cheaper
-    // than multiplying them up). Any change of one turns the canvas afresh.
-    class RotationChain {
-    public:
-        // Whether the local rotations from `o` up to its root are those take()
-        // saw; false before any take() and for a chain too deep to keep.
-        [[nodiscard]] bool same(const platform::Object* o) const;
-        void take(const platform::Object* o);
-
-    private:
-        static constexpr int kDepth = 6;  // levels kept; a unit's bar has 3 above it
-        std::array<glm::quat, kDepth> local_{};
-        int count_ = -1;  // levels taken; -1: nothing to compare with
-    };
+    // depends on changed (most frames: the camera holds still) does not work
+    // it out again. The turn follows from the camera's world rotation, our
+    // parent's world rotation, the axis flags and our own local rotation; it
+    // is reused only while all of them are bit for bit what they were when it
+    // was worked out. Any change of one turns the canvas afresh.
     int turned_axes_ = -1;  // BillboardX | Y << 1 | Z << 2 when turned
     glm::quat turned_local_{1.0f, 0.0f, 0.0f, 0.0f};
-    RotationChain camera_chain_;  // from the camera's object up
-    RotationChain parent_chain_;  // from our parent up
+    glm::quat camera_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat parent_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

@@ -34,7 +34,9 @@ void Monster::prepare_for_battle() {
     if (!is_enemy) return;
     for (const HeightByName& h : kHeights) {
         if (object().name().find(h.tag) != std::string::npos) {
-            object().local_position.y = h.height;
+            glm::vec3 p = object().local_position();
+            p.y = h.height;
+            object().set_local_position(p);
             return;
         }
     }

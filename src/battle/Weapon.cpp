@@ -29,8 +29,7 @@ void Weapon::update() {
     if (!is_active) return;
     if (platform::Object* victim = enemy.get()) {
         // Straight toward where the victim stands now, never past it.
-        object().set_position(step_toward(object().position(), victim->position(), kSpeed * engine().delta_time()),
-                             parent_inverse_);
+        object().set_position(step_toward(object().position(), victim->position(), kSpeed * engine().delta_time()));
     }
     if (!game_controller_script->game_run) {
         // The battle is over: the arrow vanishes where it is.

@@ -39,9 +39,6 @@ public:
     void start_follow(platform::Object* tr);  // `tr` is not used
     void on_reached();
     void instantiate_text_coin(const platform::Template& pref);
-
-private:
-    platform::ParentInverseCache parent_inverse_;  // for moving the arrow every frame of its flight
 };
 
 }  // namespace game

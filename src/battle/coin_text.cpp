@@ -40,6 +40,13 @@ constexpr int kRows = 5;
 constexpr float kFanPixelsPerSecond = 110.0f;
 constexpr float kNeighbourDepth = 1.0f;  // world units along z within which texts can cover each other
 
+// The coin texts made in this engine that may still be there, in the order
+// they were made: a new text looks only at these for its neighbours, not at
+// every component of the scene.
+struct CoinTexts : platform::EngineShared {
+    std::vector<platform::ObjectRef> made;
+};
+
 // The world point under a coin text's centre column.
 glm::vec3 column_of(const platform::Object& text) {
     return text.position() + glm::vec3(coin_text_anchor_x(text), 0.0f, 0.0f);
@@ -51,8 +58,11 @@ void fan_out(platform::Engine& e, platform::Object& copy, float x) {
     const float width = r->rect.w * units_per_pixel(copy);
     const glm::vec3 at = column_of(copy);
     std::vector<float> beside;  // rect tops of shown texts that would overlap sideways
-    for (const platform::UiDrift* d : e.find_components<platform::UiDrift>()) {
-        const platform::Object& o = d->object();
+    std::vector<platform::ObjectRef>& made = e.shared<CoinTexts>().made;
+    std::erase_if(made, [](const platform::ObjectRef& r) { return !r; });
+    for (const platform::ObjectRef& ref : made) {
+        const platform::Object& o = *ref.get();
+        if (o.destroy_pending() || !o.active_in_hierarchy() || !o.get<platform::UiDrift>()) continue;
         const auto* other = o.get<platform::UiRect>();
         if (&o == &copy || o.name() != copy.name() || !other) continue;
         const glm::vec3 p = column_of(o);
@@ -83,6 +93,7 @@ void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const p
     const float x = e.random().signed_unit();
     if (auto* r = copy.get<platform::UiRect>()) r->rect.x = x / units_per_pixel(copy) - r->rect.w * 0.5f;
     fan_out(e, copy, x);
+    e.shared<CoinTexts>().made.push_back(copy.ref());
     UiManager::current().calcul_total_coin_in_level(hit_coin);
     if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(hit_coin) + "$";
     e.destroy(copy, 1.0);

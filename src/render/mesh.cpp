@@ -79,17 +79,9 @@ void sphere(std::vector<Vertex>& v, bool subdivide) {
     }
 }
 
-void flat_ring(std::vector<Vertex>& v, float inner) {
-    const int n = 32;
-    for (int i = 0; i < n; ++i) {
-        const glm::vec3 o0 = around(i, n, 1.0f, 0), o1 = around(i + 1, n, 1.0f, 0);
-        if (inner > 0) {
-            const glm::vec3 i0 = around(i, n, inner, 0), i1 = around(i + 1, n, inner, 0);
-            quad(v, i0, o0, o1, i1);
-        } else {
-            tri(v, {0, 0, 0}, o0, o1);
-        }
-    }
+// The square a round shape is cut from: radius 1 round the origin, facing +y.
+void round_square(std::vector<Vertex>& v) {
+    quad(v, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, {-1, 0, -1});
 }
 
 }  // namespace
@@ -103,15 +95,35 @@ std::vector<Vertex> build_primitive(Primitive p) {
         case Primitive::gem: sphere(v, false); break;
         case Primitive::cone: cylinder(v, 0.0f); break;
         case Primitive::quad: quad(v, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}); break;
-        case Primitive::ring: flat_ring(v, 0.8f); break;
-        case Primitive::disc: flat_ring(v, 0.0f); break;
+        case Primitive::ring:
+        case Primitive::disc: round_square(v); break;
         case Primitive::count: break;
     }
     return v;
 }
 
+float round_inner(Primitive p) {
+    if (p == Primitive::ring) return 0.8f;
+    if (p == Primitive::disc) return 0.0f;
+    return -1.0f;
+}
+
+std::vector<glm::vec3> build_outline(Primitive p) {
+    std::vector<glm::vec3> out;
+    if (round_inner(p) >= 0.0f) {
+        const int n = 32;
+        for (int i = 0; i < n; ++i) out.push_back(around(i, n, 1.0f, 0.0f));
+        return out;
+    }
+    for (const Vertex& v : build_primitive(p)) out.push_back(v.position);
+    return out;
+}
+
 MeshLibrary::MeshLibrary() {
-    for (int i = 0; i < static_cast<int>(Primitive::count); ++i) meshes_[i] = build_primitive(static_cast<Primitive>(i));
+    for (int i = 0; i < static_cast<int>(Primitive::count); ++i) {
+        meshes_[i] = build_primitive(static_cast<Primitive>(i));
+        outlines_[i] = build_outline(static_cast<Primitive>(i));
+    }
 }
 
 }  // namespace render

@@ -14,17 +14,27 @@ namespace render {
 namespace {
 
 // Faces are flat (each triangle's vertices share its normal), so lighting per
-// vertex is exactly lighting per pixel: the fragment stage, which a software
-// renderer runs for every covered pixel, only adds the ground's tiles.
+// vertex is exactly lighting per pixel, and the colour is passed flat: a
+// software renderer, which runs the fragment stage for every covered pixel,
+// then interpolates nothing per pixel. Only the ground (TILED) interpolates its
+// position, for its tiles, and the pass that draws round shapes (ROUND: rings,
+// discs, and everything translucent, in one draw to keep its order) the place
+// in the shape's square, to cut it round.
 const char* kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec4 a_color;
 in float a_shading;
+in vec3 a_round;
 uniform mat4 u_view_proj;
+flat out vec4 v_color;
+#ifdef TILED
 out vec2 v_ground;
-out vec4 v_color;
-out float v_tiled;
+#endif
+#ifdef ROUND
+out vec2 v_round;
+flat out float v_inner;
+#endif
 void main() {
     vec3 n = normalize(a_normal);
     vec3 sun = normalize(vec3(-0.35, 0.85, 0.40));
@@ -32,24 +42,40 @@ void main() {
     vec3 ambient = mix(vec3(0.42, 0.36, 0.34), vec3(0.70, 0.78, 0.95), n.y * 0.5 + 0.5);
     vec3 c = a_color.rgb;
     vec3 lit = c * (ambient * 0.55 + diffuse * vec3(0.78, 0.74, 0.68));
-    v_color = vec4(a_shading > 0.5 && a_shading < 1.5 ? c : lit, a_color.a);
-    v_tiled = a_shading > 1.5 ? 1.0 : 0.0;
+    v_color = vec4(a_shading > 0.5 ? c : lit, a_color.a);
+#ifdef TILED
     v_ground = a_position.xz;
+#endif
+#ifdef ROUND
+    v_round = a_round.xy;
+    v_inner = a_round.z;
+#endif
     gl_Position = u_view_proj * vec4(a_position, 1.0);
 }
 )";
 
 const char* kFragment = R"(
+flat in vec4 v_color;
+#ifdef TILED
 in vec2 v_ground;
-in vec4 v_color;
-in float v_tiled;
+#endif
+#ifdef ROUND
+in vec2 v_round;
+flat in float v_inner;
+#endif
 out vec4 frag;
 void main() {
-    vec4 c = v_color;
-    if (v_tiled > 0.5) {
-        vec2 tile = floor(v_ground * 0.5);
-        c.rgb *= 0.95 + 0.05 * mod(tile.x + tile.y, 2.0);
+#ifdef ROUND
+    if (v_inner >= 0.0) {
+        float r = dot(v_round, v_round);
+        if (r > 1.0 || r < v_inner * v_inner) discard;
     }
+#endif
+    vec4 c = v_color;
+#ifdef TILED
+    vec2 tile = floor(v_ground * 0.5);
+    c.rgb *= 0.95 + 0.05 * mod(tile.x + tile.y, 2.0);
+#endif
     frag = c;
 }
 )";
@@ -61,11 +87,19 @@ SceneRenderer::~SceneRenderer() {
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
 }
 
-bool SceneRenderer::init(std::string& error) {
-    if (!program_.build(kVertex, kFragment, {{0, "a_position"}, {1, "a_normal"}, {2, "a_color"}, {3, "a_shading"}},
-                        error))
+bool SceneRenderer::Pass::build(const char* defines, std::string& error) {
+    const std::string vertex = std::string(defines) + kVertex, fragment = std::string(defines) + kFragment;
+    if (!program.build(vertex.c_str(), fragment.c_str(),
+                       {{0, "a_position"}, {1, "a_normal"}, {2, "a_color"}, {3, "a_shading"}, {4, "a_round"}}, error))
         return false;
-    u_view_proj_ = program_.uniform("u_view_proj");
+    u_view_proj = program.uniform("u_view_proj");
+    return true;
+}
+
+bool SceneRenderer::init(std::string& error) {
+    if (!lit_.build("", error) || !ground_.build("#define TILED 1\n", error) ||
+        !round_.build("#define ROUND 1\n", error))
+        return false;
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
     gl::GenBuffers(1, &vbo_);
@@ -79,6 +113,8 @@ bool SceneRenderer::init(std::string& error) {
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
     gl::EnableVertexAttribArray(3);
     gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, shading)));
+    gl::EnableVertexAttribArray(4);
+    gl::VertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, round)));
     gl::BindVertexArray(0);
     return true;
 }
@@ -126,13 +162,15 @@ void SceneRenderer::collect(const platform::Engine& engine) {
     }
 }
 
-void SceneRenderer::append(const Part* first, const Part* last, float shading) {
+void SceneRenderer::append(const Part* first, const Part* last, Which which) {
     for (const Part* p = first; p != last; ++p) {
+        const float inner = round_inner(p->primitive);
+        if ((which == Which::square && inner >= 0.0f) || (which == Which::round && inner < 0.0f)) continue;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(p->model)));
-        const float s = p->unlit ? 1.0f : shading;
+        const float s = p->unlit ? 1.0f : 0.0f;
         for (const Vertex& v : meshes_[p->primitive]) {
             batch_.push_back({glm::vec3(p->model * glm::vec4(v.position, 1.0f)), glm::normalize(normal * v.normal),
-                              p->color, s});
+                              p->color, s, glm::vec3(v.position.x, v.position.z, inner)});
         }
     }
 }
@@ -141,14 +179,16 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
                          const glm::mat4& view_proj) {
     batch_.clear();
     ground = std::min(ground, opaque.size());
-    append(opaque.data(), opaque.data() + ground, 2.0f);
-    append(opaque.data() + ground, opaque.data() + opaque.size(), 0.0f);
+    append(opaque.data(), opaque.data() + ground, Which::all);
+    const auto ground_count = static_cast<GLsizei>(batch_.size());
+    append(opaque.data() + ground, opaque.data() + opaque.size(), Which::square);
+    const auto square_count = static_cast<GLsizei>(batch_.size());
+    append(opaque.data() + ground, opaque.data() + opaque.size(), Which::round);
     const auto opaque_count = static_cast<GLsizei>(batch_.size());
-    append(translucent.data(), translucent.data() + translucent.size(), 0.0f);
+    append(translucent.data(), translucent.data() + translucent.size(), Which::all);
     const auto translucent_count = static_cast<GLsizei>(batch_.size()) - opaque_count;
     if (batch_.empty()) return;
 
-    program_.use();
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     const auto bytes = static_cast<GLsizeiptr>(batch_.size() * sizeof(GpuVertex));
@@ -158,7 +198,10 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
                        GL_DYNAMIC_DRAW);
     }
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch_.data());
-    set_uniform(u_view_proj_, view_proj);
+    for (const Pass* pass : {&ground_, &lit_, &round_}) {
+        pass->program.use();
+        set_uniform(pass->u_view_proj, view_proj);
+    }
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
@@ -166,7 +209,15 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::Disable(GL_BLEND);
-    gl::DrawArrays(GL_TRIANGLES, 0, opaque_count);
+    if (ground_count > 0) {
+        ground_.program.use();
+        gl::DrawArrays(GL_TRIANGLES, 0, ground_count);
+    }
+    lit_.program.use();
+    gl::DrawArrays(GL_TRIANGLES, ground_count, square_count - ground_count);
+    // The round pass draws the round opaque parts and then all translucent ones.
+    round_.program.use();
+    if (opaque_count > square_count) gl::DrawArrays(GL_TRIANGLES, square_count, opaque_count - square_count);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -4,9 +4,10 @@
 // ambient, flat shaded. Opaque parts first, then translucent ones (glows,
 // shadows, particles) without depth writes.
 //
-// Parts are transformed on the CPU into one vertex buffer and drawn with two
-// draw calls: a software renderer shades vertices on the calling thread and
-// pays for every draw call, so a battle of hundreds of parts must not cost
+// Parts are transformed on the CPU into one vertex buffer and drawn with four
+// draw calls (the ground, the other opaque parts, the round opaque ones, the
+// translucent ones): a software renderer shades vertices on the calling thread
+// and pays for every draw call, so a battle of hundreds of parts must not cost
 // hundreds of calls.
 #include <glm/glm.hpp>
 #include <vector>
@@ -53,13 +54,19 @@ private:
         glm::vec3 position;
         glm::vec3 normal;
         glm::vec4 color;
-        float shading;  // 0 lit, 1 unlit, 2 lit with the ground's tiles
+        float shading;  // 0 lit, 1 unlit
+        glm::vec3 round;  // a round shape's place in its square (x, z) and its cut-out radius, or z < 0
     };
-    void append(const Part* first, const Part* last, float shading);
+    enum class Which { all, square, round };  // the parts of a list one run of the batch takes
+    struct Pass {
+        Program program;
+        GLint u_view_proj = -1;
+        [[nodiscard]] bool build(const char* defines, std::string& error);
+    };
+    void append(const Part* first, const Part* last, Which which);
 
     MeshLibrary meshes_;
-    Program program_;
-    GLint u_view_proj_ = -1;
+    Pass lit_, ground_, round_;  // the ground's pass adds its tiles; the round one cuts shapes round
     GLuint vao_ = 0, vbo_ = 0;
     std::size_t capacity_ = 0;  // vertices the buffer holds
     std::vector<GpuVertex> batch_;

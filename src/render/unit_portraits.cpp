@@ -52,8 +52,8 @@ Portrait portrait_of(scenes::Shape shape, int level, platform::Color cloth, floa
     glm::vec3 lo(1e9f), hi(-1e9f);
     for (const Part& p : out.parts) {
         const glm::mat4 m = view * p.model;
-        for (const Vertex& vertex : meshes()[p.primitive]) {
-            const glm::vec3 v(m * glm::vec4(vertex.position, 1.0f));
+        for (const glm::vec3& point : meshes().outline(p.primitive)) {
+            const glm::vec3 v(m * glm::vec4(point, 1.0f));
             lo = glm::min(lo, v);
             hi = glm::max(hi, v);
         }

@@ -55,6 +55,7 @@ private:
     std::vector<glm::vec2> pos_;
     std::vector<glm::vec2> walk_;
     std::vector<char> fixed_;  // switched off but blocking: pushes, is never pushed
+    std::size_t blockers_ = 0;  // how many are fixed: with none, nobody has a way round to find
     std::vector<float> radius_;
     std::vector<int> group_;
     // Grid: agents of cell c are items_[start_[c] .. start_[c + 1]).
@@ -71,6 +72,7 @@ void NavCrowd::rebuild(float dt) {
     pos_.clear();
     walk_.clear();
     fixed_.clear();
+    blockers_ = 0;
     radius_.clear();
     group_.clear();
     std::size_t kept = 0;
@@ -87,6 +89,7 @@ void NavCrowd::rebuild(float dt) {
         pos_.push_back(glm::vec2(p.x, p.z) + walk);
         walk_.push_back(walk);
         fixed_.push_back(a->enabled_ ? 0 : 1);
+        if (!a->enabled_) ++blockers_;
         radius_.push_back(std::max(0.0f, a->radius));
         group_.push_back(a->group);
     }
@@ -225,7 +228,7 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
     }
     const auto i = static_cast<std::size_t>(agent.crowd_index_);
     walk = walk_[i];
-    if (!fixed_[i] && (walk.x != 0.0f || walk.y != 0.0f))
+    if (!fixed_[i] && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0)
         walk = round_blockers(i, walk, glm::vec2(agent.destination_.x, agent.destination_.z), agent.detour_side_);
     else
         agent.detour_side_ = 0;
@@ -307,7 +310,7 @@ void NavAgent::step(float dt) {
     glm::vec2 walk(0.0f);
     const glm::vec2 move = crowd_->move(*this, dt, walk);
     if (move.x == 0.0f && move.y == 0.0f) return;
-    o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y), parent_inverse_);
+    o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y));
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
 
     if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f) {

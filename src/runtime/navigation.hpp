@@ -96,7 +96,6 @@ private:
     bool has_path_ = false;
     glm::vec3 destination_{0.0f};
     glm::vec3 velocity_{0.0f};
-    ParentInverseCache parent_inverse_;  // for moving the object every frame
     NavCrowd* crowd_ = nullptr;      // the engine's crowd, once joined
     std::int64_t crowd_frame_ = -1;  // frame whose grid holds this agent at crowd_index_
     std::int32_t crowd_index_ = -1;

@@ -52,6 +52,7 @@ void Object::set_parent(Object* parent) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_changed();
 }
 
 bool Object::active_in_hierarchy() const {
@@ -60,85 +61,115 @@ bool Object::active_in_hierarchy() const {
     return true;
 }
 
-glm::mat4 Object::world_matrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation) *
-                      glm::scale(glm::mat4(1.0f), local_scale);
-    return parent_ ? parent_->world_matrix() * local : local;
-}
-
-glm::vec3 Object::position() const {
-    // Scale, rotate, translate up the chain: the same point world_matrix() gives,
-    // without building a matrix per ancestor (this runs for every unit every frame).
-    glm::vec3 p = local_position;
-    for (const Object* a = parent_; a; a = a->parent_) p = a->local_position + a->local_rotation * (a->local_scale * p);
-    return p;
-}
-
-void Object::set_position(const glm::vec3& world) {
-    if (!parent_) {
-        local_position = world;
-        return;
-    }
-    local_position = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(world, 1.0f));
-}
-
-void Object::set_position(const glm::vec3& world, ParentInverseCache& cache) {
-    if (!parent_) {
-        local_position = world;
-        return;
-    }
-    local_position = glm::vec3(cache.get(*parent_) * glm::vec4(world, 1.0f));
-}
-
 namespace {
 
+// Bit for bit: a value set to what it already holds changes nothing kept,
+// while +0 and -0 (which can give other bits downstream) still count as a change.
 bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
 
 }  // namespace
 
-bool ParentInverseCache::same(const Object* o) const {
-    int i = 0;
-    for (; o; o = o->parent(), ++i) {
-        if (i >= count_) return false;
-        const Level& l = levels_[i];
-        if (!same_bits(&l.position, &o->local_position, sizeof l.position) ||
-            !same_bits(&l.rotation, &o->local_rotation, sizeof l.rotation) ||
-            !same_bits(&l.scale, &o->local_scale, sizeof l.scale))
-            return false;
-    }
-    return i == count_;
+void Object::transform_changed() {
+    if (!clean_) return;  // already marked, and so is everything under it
+    clean_ = false;
+    for (Object* c : children_) c->transform_changed();
 }
 
-const glm::mat4& ParentInverseCache::get(const Object& parent) {
-    if (same(&parent)) return inverse_;
-    inverse_ = glm::inverse(parent.world_matrix());
-    count_ = 0;
-    for (const Object* o = &parent; o; o = o->parent()) {
-        if (count_ == kDepth) {
-            count_ = -1;
-            break;
-        }
-        levels_[count_++] = {o->local_position, o->local_rotation, o->local_scale};
+void Object::make_clean() const {
+    if (clean_) return;
+    if (parent_) parent_->make_clean();
+    clean_ = true;
+    kept_ = 0;
+}
+
+void Object::set_local_position(const glm::vec3& p) {
+    if (same_bits(&p, &local_position_, sizeof p)) return;
+    local_position_ = p;
+    transform_changed();
+}
+
+void Object::set_local_rotation(const glm::quat& q) {
+    if (same_bits(&q, &local_rotation_, sizeof q)) return;
+    local_rotation_ = q;
+    transform_changed();
+}
+
+void Object::set_local_scale(const glm::vec3& s) {
+    if (same_bits(&s, &local_scale_, sizeof s)) return;
+    local_scale_ = s;
+    transform_changed();
+}
+
+const glm::mat4& Object::world_matrix() const {
+    make_clean();
+    if (!(kept_ & kept_matrix)) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                                glm::scale(glm::mat4(1.0f), local_scale_);
+        world_matrix_ = parent_ ? parent_->world_matrix() * local : local;
+        kept_ |= kept_matrix;
     }
-    return inverse_;
+    return world_matrix_;
+}
+
+const glm::mat4& Object::world_inverse() const {
+    make_clean();
+    if (!(kept_ & kept_inverse)) {
+        world_inverse_ = glm::inverse(world_matrix());
+        kept_ |= kept_inverse;
+    }
+    return world_inverse_;
+}
+
+glm::vec3 Object::position() const {
+    make_clean();
+    if (!(kept_ & kept_position)) {
+        // Scale, rotate, translate up the chain: the same point world_matrix()
+        // gives, without building a matrix per ancestor.
+        glm::vec3 p = local_position_;
+        for (const Object* a = parent_; a; a = a->parent_)
+            p = a->local_position_ + a->local_rotation_ * (a->local_scale_ * p);
+        world_position_ = p;
+        kept_ |= kept_position;
+    }
+    return world_position_;
+}
+
+void Object::set_position(const glm::vec3& world) {
+    if (!parent_) {
+        set_local_position(world);
+        return;
+    }
+    set_local_position(glm::vec3(parent_->world_inverse() * glm::vec4(world, 1.0f)));
 }
 
 glm::quat Object::rotation() const {
-    glm::quat q = local_rotation;
-    for (const Object* a = parent_; a; a = a->parent_) q = a->local_rotation * q;
-    return q;
+    make_clean();
+    if (!(kept_ & kept_rotation)) {
+        glm::quat q = local_rotation_;
+        for (const Object* a = parent_; a; a = a->parent_) q = a->local_rotation_ * q;
+        world_rotation_ = q;
+        kept_ |= kept_rotation;
+    }
+    return world_rotation_;
 }
 
 void Object::set_rotation(const glm::quat& world) {
-    local_rotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 Object::euler_angles() const { return euler_from_quat(rotation()); }
 void Object::set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
-glm::vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation); }
-void Object::set_local_euler_angles(const glm::vec3& degrees) { local_rotation = quat_from_euler(degrees); }
+glm::vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation_); }
+void Object::set_local_euler_angles(const glm::vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
-glm::vec3 Object::forward() const { return rotation() * glm::vec3(0, 0, -1); }
+glm::vec3 Object::forward() const {
+    make_clean();
+    if (!(kept_ & kept_forward)) {
+        world_forward_ = rotation() * glm::vec3(0, 0, -1);
+        kept_ |= kept_forward;
+    }
+    return world_forward_;
+}
 
 void Object::look_at(const glm::vec3& target) {
     const glm::vec3 d = target - position();

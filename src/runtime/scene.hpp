@@ -67,31 +67,6 @@ public:
 
 class Object;
 
-// The inverse of an object's parent's world matrix, kept for code that sets the
-// world position of the same object every frame (a walking unit, a flying
-// arrow): building the chain's matrices and inverting them was the largest
-// part of a unit's step. The matrix follows from the local position, rotation
-// and scale of every object up the parent chain alone, so it is kept with a
-// copy of those and reused while they are all bit for bit the same; any change
-// up the chain (a move, a turn, another parent) works it out again.
-class ParentInverseCache {
-public:
-    // inverse(parent.world_matrix()), exactly as worked out from scratch.
-    [[nodiscard]] const glm::mat4& get(const Object& parent);
-
-private:
-    struct Level {
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
-    static constexpr int kDepth = 6;  // levels kept; a unit on the board has two above it
-    [[nodiscard]] bool same(const Object* o) const;
-    Level levels_[kDepth]{};
-    int count_ = -1;  // levels kept; -1: nothing kept (or too deep to keep)
-    glm::mat4 inverse_{1.0f};
-};
-
 class ObjectRef {
 public:
     ObjectRef() = default;
@@ -154,14 +129,19 @@ public:
     [[nodiscard]] bool destroy_pending() const { return destroy_pending_; }
 
     // Transform: local values relative to the parent; world values derived.
-    glm::vec3 local_position{0.0f};
-    glm::quat local_rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 local_scale{1.0f};
-    [[nodiscard]] glm::mat4 world_matrix() const;
+    // The world values are kept once worked out and worked out again only
+    // after a change of the local transform of the object or of one above it
+    // (or of its parent), by the very same arithmetic, so a kept value has the
+    // bits a fresh one would have.
+    [[nodiscard]] const glm::vec3& local_position() const { return local_position_; }
+    [[nodiscard]] const glm::quat& local_rotation() const { return local_rotation_; }
+    [[nodiscard]] const glm::vec3& local_scale() const { return local_scale_; }
+    void set_local_position(const glm::vec3& p);
+    void set_local_rotation(const glm::quat& q);
+    void set_local_scale(const glm::vec3& s);
+    [[nodiscard]] const glm::mat4& world_matrix() const;
     [[nodiscard]] glm::vec3 position() const;
     void set_position(const glm::vec3& world);
-    // The same, with the parent's inverse world matrix kept in `cache` between calls.
-    void set_position(const glm::vec3& world, ParentInverseCache& cache);
     [[nodiscard]] glm::quat rotation() const;
     void set_rotation(const glm::quat& world);
     // Euler angles in degrees, applied z, then x, then y.
@@ -199,6 +179,27 @@ public:
 private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c);
+
+    // The kept world values: `clean_` says none of the transforms from here
+    // up to the root changed since they were kept, and then each value is
+    // kept once asked for (the bits of `kept_`). A clean object has clean
+    // ancestors, so a change marks the subtree below it only down to where it
+    // is already marked.
+    enum Kept : std::uint8_t { kept_position = 1, kept_rotation = 2, kept_matrix = 4, kept_inverse = 8, kept_forward = 16 };
+    void transform_changed();
+    void make_clean() const;
+    [[nodiscard]] const glm::mat4& world_inverse() const;
+
+    glm::vec3 local_position_{0.0f};
+    glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 local_scale_{1.0f};
+    mutable bool clean_ = false;
+    mutable std::uint8_t kept_ = 0;
+    mutable glm::vec3 world_position_{0.0f};
+    mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 world_forward_{0.0f, 0.0f, -1.0f};
+    mutable glm::mat4 world_matrix_{1.0f};
+    mutable glm::mat4 world_inverse_{1.0f};
 
     Engine& engine_;
     std::string name_;

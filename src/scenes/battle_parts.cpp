@@ -86,7 +86,7 @@ void add_archer_battle_parts(platform::Engine& e, game::Warrior& unit, const Uni
     billboard(unit.canvas_parrent);
 
     Object& hand = e.create("arrow_animation", &o);
-    hand.local_position = kHand;
+    hand.set_local_position(kHand);
     hand.add<platform::Look>(Shape::arrow, palette::white, glm::vec3(0.06f, 0.06f, 0.8f));
     hand.set_active(false);
     unit.arrow_animation = &hand;
@@ -96,7 +96,7 @@ std::vector<Object*> make_arrow_pool(platform::Engine& e, Object& holder, const 
     std::vector<Object*> pool;
     for (int i = 0; i < kArrowsPerArcher; ++i) {
         Object& a = e.create("arrow_" + std::to_string(i), &holder);
-        a.local_position = archer_local + kHand;
+        a.set_local_position(archer_local + kHand);
         a.add<platform::Look>(Shape::arrow, palette::white, glm::vec3(0.06f, 0.06f, 0.8f));
         a.add<game::Weapon>();
         a.set_active(false);

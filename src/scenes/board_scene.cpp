@@ -50,7 +50,7 @@ void add_health_bar(platform::Engine& e, Object& unit, int level, bool enemy, pl
                     platform::Image*& bar) {
     Object& c = e.create("canvas_parrent", &unit);
     // Over the head and its level badge, which grow with the level.
-    c.local_position = {0.0f, 2.2f * kUnitScale * (0.9f + 0.05f * static_cast<float>(level - 1)), 0.0f};
+    c.set_local_position({0.0f, 2.2f * kUnitScale * (0.9f + 0.05f * static_cast<float>(level - 1)), 0.0f});
     c.add<platform::WorldCanvas>();
     c.add<platform::UiRect>(platform::Rect{-50, -8, 100, 16});
     // A dark track behind the fill shows how much health is gone.
@@ -104,7 +104,7 @@ namespace {
 game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
     Object& cell = e.create("cadre_" + std::to_string(slot));
     cell.layer = kCadreLayer;
-    cell.local_position = cell_center(slot);
+    cell.set_local_position(cell_center(slot));
     auto& box = cell.add<platform::BoxCollider>();
     box.size = {kCellSize, 0.2f, kCellSize};
     cell.add<Look>(Shape::cell, kCellColor, glm::vec3(kCellSize, 0.1f, kCellSize));
@@ -112,11 +112,11 @@ game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
     c.pos = &cell;
 
     Object& glow = e.create("highlight", &cell);
-    glow.local_position.y = 0.06f;
+    glow.set_local_position({0.0f, 0.06f, 0.0f});
     c.highlight = &glow.add<Look>(Shape::cell_highlight, kHighlightColor, glm::vec3(kCellSize, 0.05f, kCellSize));
     c.highlight->enabled = false;
     Object& no = e.create("refusal", &cell);
-    no.local_position.y = 0.06f;
+    no.set_local_position({0.0f, 0.06f, 0.0f});
     c.refusal = &no.add<Look>(Shape::cell_refuse, kRefusalColor, glm::vec3(kCellSize, 0.05f, kCellSize));
     c.refusal->enabled = false;
     c.move_shape = static_cast<Look::ShapeId>(Shape::cell_highlight);
@@ -130,7 +130,7 @@ game::Cadre& build_cell(platform::Engine& e, int slot, const UnitTable& units) {
         c.list_dinosaurs.push_back(&o);
     }
     // A cell shows one archer at a time, so its archers share one arrow pool.
-    const std::vector<Object*> arrows = make_arrow_pool(e, cell, c.warriors_parent->local_position);
+    const std::vector<Object*> arrows = make_arrow_pool(e, cell, c.warriors_parent->local_position());
     for (const UnitStats& s : units.archer) {
         Object& o = archer_object(e, c.warriors_parent, "warrior_" + std::to_string(s.level), s, false);
         o.get<game::Warrior>()->arrows = arrows;
@@ -154,7 +154,7 @@ std::function<Object&(platform::Engine&, int)> level_template(int index, const L
         for (const EnemyDef& d : def.enemies) {
             const UnitStats s = raised_stats(d.archer ? units.archer : units.melee, d.level, lap);
             Object& o = d.archer ? archer_object(e, &root, d.name, s, true) : melee_object(e, &root, d.name, s, true);
-            o.local_position = d.local;
+            o.set_local_position(d.local);
             if (d.archer) add_arrow_pool(e, *o.get<game::Warrior>(), root, d.local);
         }
         return root;
@@ -169,7 +169,7 @@ BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScr
     // Portrait view from behind the board: the three rows fill the lower half
     // of the screen above the controls, the enemy side the half above them.
     Object& cam_obj = e.create("Main Camera");
-    cam_obj.local_position = {0.0f, 16.0f, 12.5f};
+    cam_obj.set_local_position({0.0f, 16.0f, 12.5f});
     cam_obj.look_at({0.0f, 0.0f, -2.5f});
     auto& cam = cam_obj.add<platform::Camera>();
 
@@ -182,7 +182,7 @@ BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScr
     ground.add<Look>(Shape::ground, kGroundColor, glm::vec3(200.0f, 0.0f, 160.0f));
 
     Object& grid = e.create("cadre_mesh");
-    grid.local_position = {0.0f, 0.03f, kFirstRowZ + kCellPitch};
+    grid.set_local_position({0.0f, 0.03f, kFirstRowZ + kCellPitch});
     auto& grid_look = grid.add<Look>(Shape::board_grid, kGridColor,
                                      glm::vec3(kCellPitch * kColumns, 0.05f, kCellPitch * kRows));
     if (screen.ui) screen.ui->cadre_mesh = &grid_look;

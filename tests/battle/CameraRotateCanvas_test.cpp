@@ -29,12 +29,12 @@ struct BattleBillboard : ::testing::Test {
                                           std::vector<SceneDef>{{"s", [=, this](Engine& e) {
                                               camera = &e.create("camera");
                                               camera->add<Camera>();
-                                              camera->local_position = {0, 12, 10};
+                                              camera->set_local_position({0, 12, 10});
                                               camera->set_euler_angles({-40, 25, 10});
                                               unit = &e.create("unit");
-                                              unit->local_position = {3, 0, -2};
+                                              unit->set_local_position({3, 0, -2});
                                               bar = &e.create("bar", unit);
-                                              bar->local_position = {0, 2, 0};
+                                              bar->set_local_position({0, 2, 0});
                                               canvas = &bar->add<CameraRotateCanvas>();
                                               canvas->BillboardX = x;
                                               canvas->BillboardY = y;
@@ -64,7 +64,7 @@ TEST_F(BattleBillboard, AllFlagsTakeTheCameraRotationWhateverTheUnitsTurn) {
         unit->set_euler_angles({0, turn, 0});
         engine->step();
         expect_same_rotation(bar->rotation(), camera->rotation());
-        expect_near(bar->local_position, {0, 2, 0});
+        expect_near(bar->local_position(), {0, 2, 0});
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(BattleBillboard, OffsetIsTakenFromTheStartPositionEveryFrameAndFollowsAMo
     engine->step();
     const glm::vec3 forward = camera->rotation() * glm::vec3(0, 0, -1);
     expect_near(bar->position(), glm::vec3(3, 2, -2) + forward * 0.5f);
-    unit->local_position = {-4, 0, 6};
+    unit->set_local_position({-4, 0, 6});
     engine->step();
     engine->step();
     expect_near(bar->position(), glm::vec3(-4, 2, 6) + forward * 0.5f);
@@ -107,7 +107,7 @@ TEST_F(BattleBillboard, TurnsAfreshWhenTheCameraTheParentTheFlagsOrItsOwnRotatio
              holder.set_euler_angles({0, 45, 0});
              f.unit->set_parent(&holder);
          }},
-        {"bar overwritten", [](BattleBillboard& f) { f.bar->local_rotation = glm::quat(1, 0, 0, 0); }},
+        {"bar overwritten", [](BattleBillboard& f) { f.bar->set_local_rotation(glm::quat(1, 0, 0, 0)); }},
         {"flags change", [](BattleBillboard& f) { f.canvas->BillboardX = f.canvas->BillboardZ = false; }},
     };
     for (const Case& c : cases) {

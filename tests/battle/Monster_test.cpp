@@ -122,13 +122,13 @@ TEST_F(BattleMelee, EnemyHeightComesFromTheModelNumberInTheName) {
     for (const auto& c : cases) {
         Monster& m = melee(true, {1, 0.25f, 2}, stats(10, 1), c.name);
         step();
-        EXPECT_FLOAT_EQ(m.object().local_position.y, c.height) << c.name;
-        EXPECT_FLOAT_EQ(m.object().local_position.x, 1.0f);
+        EXPECT_FLOAT_EQ(m.object().local_position().y, c.height) << c.name;
+        EXPECT_FLOAT_EQ(m.object().local_position().x, 1.0f);
         EXPECT_FALSE(m.agent->enabled()) << "agents are off until the fight";
     }
     Monster& player = melee(false, {0, 0.25f, 0}, stats(10, 1), "player_01");
     step();
-    EXPECT_FLOAT_EQ(player.object().local_position.y, 0.25f) << "player units keep their height";
+    EXPECT_FLOAT_EQ(player.object().local_position().y, 0.25f) << "player units keep their height";
 }
 
 TEST_F(BattleMelee, LastUnitsOfBothSidesDyingInOneFrameGiveOneResult) {
@@ -161,7 +161,7 @@ TEST_F(BattleMelee, AFightWithNoEnemiesDeclaresNothing) {
     EXPECT_TRUE(gc().game_run);
     EXPECT_GE(count_log("finish game, warrior -> player"), 1);
     EXPECT_EQ(bow.current_anim, "win");
-    EXPECT_EQ(mine.object().local_position, glm::vec3(0.0f));
+    EXPECT_EQ(mine.object().local_position(), glm::vec3(0.0f));
     EXPECT_FALSE(is_shown("winpanel"));
     EXPECT_FALSE(is_shown("lose_panel"));
 }
@@ -249,7 +249,7 @@ TEST_F(BattleMelee, TwoUnitsGoingForEachOtherRoundAWallMeetInBoundedTime) {
         Monster& theirs = melee(true, {0, 0, -3.0f}, stats(30, 0, 100.0f), "enemy_melee_x");
         for (int k = 0; k < 3; ++k) {
             platform::Object& b = engine().create("blocker" + std::to_string(k));
-            b.local_position = {-1.1f + 1.1f * static_cast<float>(k), 0, 0};
+            b.set_local_position({-1.1f + 1.1f * static_cast<float>(k), 0, 0});
             auto& a = b.add<platform::NavAgent>();
             a.radius = mine.agent->radius;
             a.blocks_when_off = true;

@@ -38,7 +38,7 @@ scenes::UnitStats BattleFixture::stats(int health, int damage, float period, int
 
 game::Monster& BattleFixture::melee(bool enemy, glm::vec3 pos, const scenes::UnitStats& s, const std::string& name) {
     platform::Object& o = scenes::melee_object(engine(), nullptr, name, s, enemy);
-    o.local_position = pos;
+    o.set_local_position(pos);
     auto& m = *o.get<game::Monster>();
     if (enemy)
         enemies().list_active_monsters.push_back(&m);
@@ -49,7 +49,7 @@ game::Monster& BattleFixture::melee(bool enemy, glm::vec3 pos, const scenes::Uni
 
 game::Warrior& BattleFixture::archer(bool enemy, glm::vec3 pos, const scenes::UnitStats& s, const std::string& name) {
     platform::Object& holder = engine().create(name + "_holder");
-    holder.local_position = pos;
+    holder.set_local_position(pos);
     platform::Object& o = scenes::archer_object(engine(), &holder, name, s, enemy);
     scenes::add_arrow_pool(engine(), *o.get<game::Warrior>(), holder, glm::vec3(0.0f));
     auto& w = *o.get<game::Warrior>();

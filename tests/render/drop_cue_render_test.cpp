@@ -1,6 +1,10 @@
 // The three drop looks drawn on board cells: each reads as its own colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "gl_fixture.hpp"
 #include "runtime/camera.hpp"
 #include "runtime/look.hpp"
@@ -23,13 +27,13 @@ TEST_F(RenderDropCues, MoveMergeAndNoAreTellApartOnTheirCells) {
     TestWorld w([&](Engine& e) {
         Object& cam = e.create("Main Camera");
         cam.add<Camera>();
-        cam.local_position = {0, 9, 7};
+        cam.set_local_position({0, 9, 7});
         cam.look_at({0, 0, 0});
         Object& ground = e.create("ground");
         ground.add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
         for (int i = 0; i < 3; ++i) {
             Object& o = e.create("cue");
-            o.local_position = {-2.0f + 2.0f * static_cast<float>(i), 0.06f, 0};
+            o.set_local_position({-2.0f + 2.0f * static_cast<float>(i), 0.06f, 0});
             o.add<Look>(shapes[i], colors[i], glm::vec3(1.7f, 0.05f, 1.7f));
         }
     });
@@ -54,3 +58,40 @@ TEST_F(RenderDropCues, MoveMergeAndNoAreTellApartOnTheirCells) {
 }
 
 }  // namespace
+
+// The move cue's ring is cut round from a square per pixel: solid all round
+// its band, open in the middle and at the square's corners.
+TEST_F(RenderDropCues, TheMoveRingIsRoundWithAnOpenMiddle) {
+    constexpr float kSide = 3.0f;  // the cell, world units
+    TestWorld w([&](Engine& e) {
+        Object& cam = e.create("Main Camera");
+        cam.add<Camera>();
+        cam.set_local_position({0, 8, 1});
+        cam.look_at({0, 0, 0});
+        Object& ground = e.create("ground");
+        ground.add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
+        Object& o = e.create("cue");
+        o.set_local_position({0, 0.06f, 0});
+        o.add<Look>(scenes::Shape::cell_highlight, Color{1.0f, 0.92f, 0.35f, 0.75f}, glm::vec3(kSide, 0.05f, kSide));
+    });
+    w.engine->step();
+    Shot s = render(*w.engine, 540, 960);
+    s.save_if_asked("move_ring");
+    const Rgb ring{204, 237, 255};
+    auto solid_at = [&](float radius, float degrees) {
+        const float a = glm::radians(degrees);
+        const glm::vec3 ref = w.engine->main_camera()->world_to_screen_point(
+            {radius * kSide * std::cos(a), 0.16f, radius * kSide * std::sin(a)});
+        const glm::vec2 p = Viewport::fit(540, 960).to_window({ref.x, ref.y});
+        return s.count(ring, 30, int(p.x) - 1, int(p.y) - 1, int(p.x) + 2, int(p.y) + 2);
+    };
+    // The ring's outer radius pulses between 0.26 and 0.29 of the cell, its
+    // band the outer fifth: 0.246 is inside the band at every beat.
+    for (const float degrees : {0.0f, 45.0f, 90.0f, 135.0f, 200.0f, 315.0f}) {
+        SCOPED_TRACE(degrees);
+        EXPECT_GE(solid_at(0.246f, degrees), 5) << "the band is solid all round";
+    }
+    EXPECT_EQ(solid_at(0.0f, 0.0f), 0) << "the middle is open";
+    EXPECT_EQ(solid_at(0.12f, 60.0f), 0) << "inside the band is open";
+    EXPECT_EQ(solid_at(0.34f, 45.0f), 0) << "the square's corner is cut away";
+}

@@ -119,7 +119,7 @@ TEST_F(RenderUi, WorldCanvasesDrawHealthBarsAboveUnits) {
     TestWorld w([](Engine& e) {
         Object& cam = e.create("cam");
         cam.add<Camera>();
-        cam.local_position = {0, 0, 10};
+        cam.set_local_position({0, 0, 10});
         Object& canvas = e.create("canvas_parrent");
         canvas.add<WorldCanvas>().pixels_per_unit = 100;
         canvas.add<UiRect>(Rect{-100, -15, 200, 30});
@@ -132,7 +132,7 @@ TEST_F(RenderUi, WorldCanvasesDrawHealthBarsAboveUnits) {
         fill.fill_amount = 0.25f;
         Object& coin = e.create("coin_text");
         coin.add<WorldCanvas>();
-        coin.local_position = {0, 2, 0};
+        coin.set_local_position({0, 2, 0});
         coin.add<UiRect>(Rect{-100, -40, 200, 80});
         coin.add<Text>("5$", 60).color = {1, 0.8f, 0.2f, 1};
     });

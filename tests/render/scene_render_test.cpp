@@ -22,7 +22,7 @@ constexpr Color kGrass{0.46f, 0.70f, 0.36f, 1};
 Object& camera(Engine& e) {
     Object& cam = e.create("Main Camera");
     cam.add<Camera>();
-    cam.local_position = {0, 11, 9};
+    cam.set_local_position({0, 11, 9});
     cam.set_euler_angles({-50, 0, 0});
     return cam;
 }
@@ -32,7 +32,7 @@ Object& look(Engine& e, const char* name, scenes::Shape shape, Color c, glm::vec
     auto& l = o.add<Look>(shape, c);
     l.level = level;
     l.enemy = enemy;
-    o.local_position = pos;
+    o.set_local_position(pos);
     return o;
 }
 
@@ -46,7 +46,7 @@ class RenderScene : public GlFixture {};
 
 TEST_F(RenderScene, EveryUnitLevelIsDrawnOnTheGroundWithItsTeamRing) {
     TestWorld w([](Engine& e) {
-        camera(e).local_position = {0, 9, 9.5f};
+        camera(e).set_local_position({0, 9, 9.5f});
         look(e, "ground", scenes::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {40, 1, 40};
         for (int lv = 1; lv <= 10; ++lv) {
             const float x = -4.5f + 1.0f * static_cast<float>(lv - 1);
@@ -207,7 +207,7 @@ TEST(RenderFigure, EnemiesWearTheirOwnColours) {
 
 TEST_F(RenderScene, PosedUnitsAndEffects) {
     TestWorld w([](Engine& e) {
-        camera(e).local_position = {0, 5, 8};
+        camera(e).set_local_position({0, 5, 8});
         e.main_camera()->object().set_euler_angles({-30, 0, 0});
         look(e, "ground", scenes::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {40, 1, 40};
         const char* poses[] = {"idle", "run", "hit", "die", "win"};
@@ -226,10 +226,10 @@ TEST_F(RenderScene, PosedUnitsAndEffects) {
         auto& arrow = look(e, "arrow", scenes::Shape::arrow, {0.55f, 0.36f, 0.2f, 1}, {0, 1, 2.2f});
         arrow.set_euler_angles({0, 90, 0});
         Object& fx = e.create("fx");
-        fx.local_position = {-1.0f, 0, 2.8f};
+        fx.set_local_position({-1.0f, 0, 2.8f});
         fx.add<ParticleEffect>(ParticleEffect::Kind::sparkle, Color{1, 0.85f, 0.3f, 1}, 1.0f);
         Object& ring = e.create("ring");
-        ring.local_position = {1.0f, 0, 2.8f};
+        ring.set_local_position({1.0f, 0, 2.8f});
         ring.add<ParticleEffect>(ParticleEffect::Kind::ring, Color{0.4f, 0.8f, 1, 1}, 1.0f);
     });
     w.engine->step();

@@ -82,7 +82,7 @@ TEST(RenderUiScene, GathersShownObjectsInHierarchyOrderWithNestedRects) {
         unit = &e.create("unit");  // at the origin: the canvas's world place is its own
         Object& canvas = e.create("bar_canvas", unit);
         canvas.add<WorldCanvas>().pixels_per_unit = 50;
-        canvas.local_position = {1, 2, 3};
+        canvas.set_local_position({1, 2, 3});
         box(e, &canvas, "bar", {-50, -5, 100, 10});
     });
     platform::UiScene ui;

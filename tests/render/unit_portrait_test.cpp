@@ -113,8 +113,8 @@ TEST(RenderPortraitFit, EveryFigureFitsItsAspectAndFillsOneSide) {
         ASSERT_FALSE(p.parts.empty());
         glm::vec2 lo(1e9f), hi(-1e9f);
         for (const render::Part& part : p.parts)
-            for (const render::Vertex& v : render::build_primitive(part.primitive)) {
-                const glm::vec4 clip = p.view_proj * part.model * glm::vec4(v.position, 1);
+            for (const glm::vec3& point : render::build_outline(part.primitive)) {
+                const glm::vec4 clip = p.view_proj * part.model * glm::vec4(point, 1);
                 lo = glm::min(lo, glm::vec2(clip) / clip.w);
                 hi = glm::max(hi, glm::vec2(clip) / clip.w);
             }

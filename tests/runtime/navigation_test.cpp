@@ -301,7 +301,7 @@ TEST_F(PlatformNavigation, WalksInWorldSpaceUnderATurnedParent) {
         group.set_position({5.0f, 1.7f, 5.0f});
         group.set_euler_angles({0.0f, 90.0f, 0.0f});
         Object& unit = e.create("unit", &group);
-        unit.local_position = {0.0f, -1.7f, 0.0f};
+        unit.set_local_position({0.0f, -1.7f, 0.0f});
         unit.add<NavAgent>().speed = 6.0f;
     });
     ASSERT_TRUE(agent("unit").set_destination({5.0f, 0.0f, -1.0f}));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <utility>
 #include <vector>
 
@@ -85,16 +86,16 @@ TEST(PlatformScene, DestroyAfterDelayTakesEffectAtTheEndOfTheDueFrame) {
 
 TEST(PlatformScene, TemplatesInstantiateUnderAParentAtAWorldPose) {
     Log log;
-    Engine e(Services{.log = &log}, {{"a", [](Engine& en) { en.create("parent").local_position = {10, 0, 0}; }}}, 60);
+    Engine e(Services{.log = &log}, {{"a", [](Engine& en) { en.create("parent").set_local_position({10, 0, 0}); }}}, 60);
     e.load_scene_now(0);
     Template tmpl = [](Engine& en) -> Object& {
         Object& root = en.create("group");
-        en.create("child", &root).local_position = {0, 1, 0};
+        en.create("child", &root).set_local_position({0, 1, 0});
         return root;
     };
     Object& g = e.instantiate(tmpl, {1, 2, 3}, quat_from_euler({0, 90, 0}), e.find("parent"));
     EXPECT_TRUE(near(g.position(), {1, 2, 3}));
-    EXPECT_TRUE(near(g.local_position, {-9, 2, 3}));
+    EXPECT_TRUE(near(g.local_position(), {-9, 2, 3}));
     EXPECT_TRUE(near(g.child(0)->position(), {1, 3, 3}));
 }
 
@@ -116,18 +117,18 @@ TEST(PlatformCamera, ScreenRaysAndProjectionAgreeAndRayCastsFindTheNearestCollid
                [](Engine& en) {
                    Object& cam = en.create("camera");
                    cam.add<Camera>();
-                   cam.local_position = {0, 10, 10};
+                   cam.set_local_position({0, 10, 10});
                    cam.look_at({0, 0, 0});
                    Object& ground = en.create("ground");
                    ground.add<GroundPlane>();
                    ground.layer = 8;
                    Object& near_box = en.create("near");
                    near_box.add<BoxCollider>();
-                   near_box.local_position = {0, 0.5f, 0};
+                   near_box.set_local_position({0, 0.5f, 0});
                    near_box.layer = 9;
                    Object& far_box = en.create("far");
                    far_box.add<BoxCollider>();
-                   far_box.local_position = {0, 0.5f, -3};
+                   far_box.set_local_position({0, 0.5f, -3});
                    far_box.layer = 9;
                }}},
              60);
@@ -189,9 +190,11 @@ TEST(PlatformScene, ComponentCacheFollowsAddedComponentsOtherObjectsAndDestroyed
     }
 }
 
-// Setting a world position through a ParentInverseCache gives the very bits
-// set_position(world) gives, after any change up the chain between calls.
-TEST(PlatformTransform, ParentInverseCacheFollowsEveryChangeUpTheChain) {
+// The world values an object keeps are those worked out afresh from the
+// local transforms up the chain, to the bit, after any change up the chain
+// between reads: a change of an ancestor, a new parent, a value set to the
+// bits it holds, and a set_position through the kept inverse.
+TEST(PlatformTransform, KeptWorldValuesFollowEveryChangeUpTheChain) {
     Log log;
     Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
     e.load_scene_now(0);
@@ -199,29 +202,45 @@ TEST(PlatformTransform, ParentInverseCacheFollowsEveryChangeUpTheChain) {
     Object& mid = e.create("mid", &top);
     Object& unit = e.create("unit", &mid);
     Object& other = e.create("other");
-    top.local_position = {1, 0, -3};
+    top.set_local_position({1, 0, -3});
     mid.set_euler_angles({0, 30, 0});
-    mid.local_scale = glm::vec3(1.5f);
+    mid.set_local_scale(glm::vec3(1.5f));
+    unit.set_local_position({0.5f, 0.25f, -2});
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
         {"nothing", [] {}},
-        {"top moves", [&] { top.local_position.x += 0.25f; }},
+        {"top moves", [&] { top.set_local_position(top.local_position() + glm::vec3(0.25f, 0, 0)); }},
         {"top turns", [&] { top.set_euler_angles({0, -70, 0}); }},
-        {"mid scales", [&] { mid.local_scale = glm::vec3(0.5f, 2.0f, 1.0f); }},
-        {"mid moves", [&] { mid.local_position.z -= 1.0f; }},
-        {"mid under another parent", [&] { mid.set_parent(&other); other.local_position = {4, 1, 2}; }},
+        {"mid scales", [&] { mid.set_local_scale(glm::vec3(0.5f, 2.0f, 1.0f)); }},
+        {"mid moves", [&] { mid.set_local_position(mid.local_position() - glm::vec3(0, 0, 1.0f)); }},
+        {"mid set to what it holds", [&] { mid.set_local_rotation(mid.local_rotation()); }},
+        {"unit placed in the world", [&] { unit.set_position({2.5f, 0.0f, -1.25f}); }},
+        {"mid under another parent", [&] { mid.set_parent(&other); other.set_local_position({4, 1, 2}); }},
+        {"other turns", [&] { other.set_euler_angles({10, 45, 0}); }},
         {"unit right under the root", [&] { unit.set_parent(&other); }},
         {"unit a root", [&] { unit.set_parent(nullptr); }},
     };
-    ParentInverseCache cache;
-    const glm::vec3 world{2.5f, 0.0f, -1.25f};
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
+        // Read before the change, so that every value is kept when it happens.
+        (void)unit.position(), (void)unit.rotation(), (void)unit.world_matrix();
         change();
+        glm::vec3 p = unit.local_position();
+        glm::quat q = unit.local_rotation();
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), unit.local_position()) * glm::mat4_cast(unit.local_rotation()) *
+                      glm::scale(glm::mat4(1.0f), unit.local_scale());
+        for (const Object* a = unit.parent(); a; a = a->parent()) {
+            p = a->local_position() + a->local_rotation() * (a->local_scale() * p);
+            q = a->local_rotation() * q;
+            m = glm::translate(glm::mat4(1.0f), a->local_position()) * glm::mat4_cast(a->local_rotation()) *
+                glm::scale(glm::mat4(1.0f), a->local_scale()) * m;
+        }
+        EXPECT_TRUE(same(unit.position(), p));
+        EXPECT_TRUE(same(unit.rotation(), q));
+        EXPECT_TRUE(near(glm::vec3(unit.world_matrix()[3]), p));
+        EXPECT_TRUE(near(glm::vec3(m[3]), p));
+        const glm::vec3 world{2.5f, 0.0f, -1.25f};
         unit.set_position(world);
-        const glm::vec3 expected = unit.local_position;
-        unit.local_position = glm::vec3(99.0f);
-        unit.set_position(world, cache);
-        EXPECT_EQ(std::memcmp(&expected, &unit.local_position, sizeof expected), 0);
         EXPECT_TRUE(near(unit.position(), world));
     }
 }
@@ -234,12 +253,12 @@ TEST(PlatformUiDrift, MovesTheRectAtItsSpeedAndLeavesTheTransform) {
                    Object& o = en.create("coin");
                    o.add<UiRect>(Rect{0, 100, 10, 10});
                    o.add<UiDrift>(glm::vec2(0.0f, -120.0f));
-                   o.local_position = {1, 2, 3};
+                   o.set_local_position({1, 2, 3});
                }}},
              60);
     e.load_scene_now(0);
     for (int i = 0; i < 30; ++i) e.step();
     Object* o = e.find("coin");
     EXPECT_NEAR(o->get<UiRect>()->rect.y, 40.0f, 1e-3f);
-    EXPECT_TRUE(near(o->local_position, {1, 2, 3}));
+    EXPECT_TRUE(near(o->local_position(), {1, 2, 3}));
 }
