@@ -47,6 +47,14 @@ def run(binary):
     return {b["name"]: b for b in json.loads(out.stdout)["benchmarks"]}
 
 
+def load_average():
+    try:
+        with open("/proc/loadavg") as f:
+            return f.read().split()[0]
+    except OSError:
+        return "unknown"
+
+
 def cell(value, unit):
     if value is None:
         return "-"
@@ -56,9 +64,12 @@ def cell(value, unit):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
+    load_before = load_average()
     results = run(sys.argv[1])
     print("cores: %d online, LP_NUM_THREADS=%s, pinned to %s" % (
         os.cpu_count(), os.environ.get("LP_NUM_THREADS", "(default)"), os.environ.get("BENCH_CPUS", "(none)")))
+    # Wall-clock frame times swing with what else the machine runs: say how busy it was.
+    print("machine load (1-minute average): %s before, %s after" % (load_before, load_average()))
     print()
     print("| what | median | p99 / figure | goal | met | CPU/frame median, p99 |")
     print("|---|---|---|---|---|---|")

@@ -81,6 +81,7 @@ void Warrior::fight_arrow() {
         w->damage = damage;
         if (!is_enemy) w->hit_coin = hit_coin;
         w->is_enemy = is_enemy;
+        if (!w->game_controller_script) w->game_controller_script = game_controller_script;
         w->start_follow(nullptr);
     }
     current_arrow_index = current_arrow_index < static_cast<int>(arrows.size()) - 1 ? current_arrow_index + 1 : 0;

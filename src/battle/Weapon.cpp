@@ -16,7 +16,8 @@ glm::vec3 step_toward(const glm::vec3& from, const glm::vec3& goal, float reach)
 }
 
 void Weapon::start() {
-    game_controller_script = engine().find_component<GameController>();
+    // Its archer hands over the board's controller with the first shot.
+    if (!game_controller_script) game_controller_script = engine().find_component<GameController>();
     first_pos = object().position();
 }
 

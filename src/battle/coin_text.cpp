@@ -17,16 +17,18 @@ namespace {
 
 // A coin text is a world canvas whose rect is centred on its anchor; the
 // anchored position is that centre, in scene units from the canvas's origin.
-float units_per_pixel(const platform::Object& text) {
-    const auto* canvas = text.get<platform::WorldCanvas>();
+float units_per_pixel(const platform::WorldCanvas* canvas) {
     return canvas && canvas->pixels_per_unit > 0 ? 1.0f / canvas->pixels_per_unit : 1.0f;
+}
+
+float anchor_x(const platform::UiRect* r, const platform::WorldCanvas* canvas) {
+    return r ? (r->rect.x + r->rect.w * 0.5f) * units_per_pixel(canvas) : 0.0f;
 }
 
 }  // namespace
 
 float coin_text_anchor_x(const platform::Object& text) {
-    const auto* r = text.get<platform::UiRect>();
-    return r ? (r->rect.x + r->rect.w * 0.5f) * units_per_pixel(text) : 0.0f;
+    return anchor_x(text.get<platform::UiRect>(), text.get<platform::WorldCanvas>());
 }
 
 namespace {
@@ -40,32 +42,41 @@ constexpr int kRows = 5;
 constexpr float kFanPixelsPerSecond = 110.0f;
 constexpr float kNeighbourDepth = 1.0f;  // world units along z within which texts can cover each other
 
+// One coin text made, with the parts a newer one looks at; they go only with
+// their object (components are never taken off), which `ref` follows.
+struct CoinText {
+    platform::ObjectRef ref;
+    const platform::UiRect* rect;
+    const platform::WorldCanvas* canvas;
+    bool drifts;
+};
+
 // The coin texts made in this engine that may still be there, in the order
 // they were made: a new text looks only at these for its neighbours, not at
 // every component of the scene.
 struct CoinTexts : platform::EngineShared {
-    std::vector<platform::ObjectRef> made;
+    std::vector<CoinText> made;
 };
 
 // The world point under a coin text's centre column.
-glm::vec3 column_of(const platform::Object& text) {
-    return text.position() + glm::vec3(coin_text_anchor_x(text), 0.0f, 0.0f);
+glm::vec3 column_of(const platform::Object& text, const platform::UiRect* r, const platform::WorldCanvas* canvas) {
+    return text.position() + glm::vec3(anchor_x(r, canvas), 0.0f, 0.0f);
 }
 
-void fan_out(platform::Engine& e, platform::Object& copy, float x) {
-    auto* r = copy.get<platform::UiRect>();
+void fan_out(std::vector<CoinText>& made, platform::Object& copy, platform::UiRect* r,
+             const platform::WorldCanvas* canvas, float x) {
     if (!r) return;
-    const float width = r->rect.w * units_per_pixel(copy);
-    const glm::vec3 at = column_of(copy);
+    const float width = r->rect.w * units_per_pixel(canvas);
+    const glm::vec3 at = column_of(copy, r, canvas);
     std::vector<float> beside;  // rect tops of shown texts that would overlap sideways
-    std::vector<platform::ObjectRef>& made = e.shared<CoinTexts>().made;
-    std::erase_if(made, [](const platform::ObjectRef& r) { return !r; });
-    for (const platform::ObjectRef& ref : made) {
-        const platform::Object& o = *ref.get();
-        if (o.destroy_pending() || !o.active_in_hierarchy() || !o.get<platform::UiDrift>()) continue;
-        const auto* other = o.get<platform::UiRect>();
-        if (&o == &copy || o.name() != copy.name() || !other) continue;
-        const glm::vec3 p = column_of(o);
+    std::erase_if(made, [](const CoinText& t) { return !t.ref; });
+    for (const CoinText& t : made) {
+        const platform::Object& o = *t.ref.get();
+        const platform::UiRect* other = t.rect;
+        if (!t.drifts || !other || &o == &copy || o.destroy_pending() || o.name() != copy.name() ||
+            !o.active_in_hierarchy())
+            continue;
+        const glm::vec3 p = column_of(o, other, t.canvas);
         if (std::abs(p.x - at.x) < width && std::abs(p.z - at.z) < kNeighbourDepth &&
             std::abs(p.y - at.y) < kNeighbourDepth)
             beside.push_back(other->rect.y);
@@ -91,9 +102,12 @@ void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const p
     }
     platform::Object& copy = e.instantiate(pref, enemy.position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &enemy);
     const float x = e.random().signed_unit();
-    if (auto* r = copy.get<platform::UiRect>()) r->rect.x = x / units_per_pixel(copy) - r->rect.w * 0.5f;
-    fan_out(e, copy, x);
-    e.shared<CoinTexts>().made.push_back(copy.ref());
+    auto* r = copy.get<platform::UiRect>();
+    const auto* canvas = copy.get<platform::WorldCanvas>();
+    if (r) r->rect.x = x / units_per_pixel(canvas) - r->rect.w * 0.5f;
+    std::vector<CoinText>& made = e.shared<CoinTexts>().made;
+    fan_out(made, copy, r, canvas, x);
+    made.push_back({copy.ref(), r, canvas, copy.get<platform::UiDrift>() != nullptr});
     UiManager::current().calcul_total_coin_in_level(hit_coin);
     if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(hit_coin) + "$";
     e.destroy(copy, 1.0);

@@ -129,14 +129,15 @@ void Animator::fire_crossings(const State& state, double from, double to) {
 void Animator::write_pose() {
     if (!look_) look_ = object().get<Look>();
     if (!look_ || states_.empty()) return;
-    // Compared first: the name only changes on a play, and copying it into
-    // the Look every frame was a measurable part of a battle frame.
-    const std::string& name = states_[current_].name;
-    if (look_->pose != name) look_->pose = name;
     look_->pose_time = static_cast<float>(state_time());
+    // The state's name, length and events only change on a play or when a
+    // state or event is added (each starts a new generation): copying them
+    // into the Look, or even comparing the name, every frame was a measurable
+    // part of a battle frame.
     if (look_generation_ == generation_) return;
     look_generation_ = generation_;
     const State& st = states_[current_];
+    look_->pose = st.name;
     look_->pose_length = static_cast<float>(st.length);
     look_->pose_events.clear();
     for (const Event& e : st.events) look_->pose_events.push_back(static_cast<float>(e.time));
