@@ -34,6 +34,23 @@ out vec4 frag;
 void main() { frag = texture(u_tex, v_uv); }
 )";
 
+// A rectangle of whole window pixels [x0, x1) x [y0, y1).
+struct Rect {
+    int x0, y0, x1, y1;
+    [[nodiscard]] long area() const { return x1 > x0 && y1 > y0 ? long(x1 - x0) * (y1 - y0) : 0; }
+    // Appends the parts of this rect outside `o`.
+    void subtract(const Rect& o, std::vector<Rect>& out) const {
+        const Rect in{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+        if (in.area() == 0) {
+            if (area() > 0) out.push_back(*this);
+            return;
+        }
+        for (const Rect r : {Rect{x0, y0, x1, in.y0}, Rect{x0, in.y1, x1, y1}, Rect{x0, in.y0, in.x0, in.y1},
+                             Rect{in.x1, in.y0, x1, in.y1}})
+            if (r.area() > 0) out.push_back(r);
+    }
+};
+
 // The longest run of equal entries of `a` and `b`, with `b` shifted by `shift`
 // (a[i] against b[i - shift]): its first index in `a` and its length.
 std::pair<std::size_t, std::size_t> longest_equal(const std::vector<std::uint64_t>& a,
@@ -156,6 +173,9 @@ void UiLayer::build(const Plan& plan, const std::vector<Box>& boxes, const std::
     // The bands the run draws in, each as wide as the run's drawings there.
     const int bands = (height_ + kBand - 1) / kBand;
     std::vector<float> x0(static_cast<std::size_t>(bands), 1e9f), x1(static_cast<std::size_t>(bands), -1e9f);
+    // The largest opaque drawing, to whole pixels inside it: the layer is
+    // opaque there whatever the run draws over it, so it is copied, not blended.
+    Rect solid{0, 0, 0, 0};
     for (std::size_t i = plan.first; i < plan.last && i < boxes.size(); ++i) {
         const Box& b = boxes[i];
         const int lo = std::clamp(static_cast<int>(std::floor(b.y0)) / kBand, 0, bands - 1);
@@ -164,32 +184,51 @@ void UiLayer::build(const Plan& plan, const std::vector<Box>& boxes, const std::
             x0[static_cast<std::size_t>(k)] = std::min(x0[static_cast<std::size_t>(k)], b.x0);
             x1[static_cast<std::size_t>(k)] = std::max(x1[static_cast<std::size_t>(k)], b.x1);
         }
+        if (!b.opaque) continue;
+        const Rect inside{std::max(0, static_cast<int>(std::ceil(b.x0))), std::max(0, static_cast<int>(std::ceil(b.y0))),
+                          std::min(width_, static_cast<int>(std::floor(b.x1))),
+                          std::min(height_, static_cast<int>(std::floor(b.y1)))};
+        if (inside.area() > solid.area()) solid = inside;
     }
-    std::vector<float> v;
-    auto clip_x = [&](float px) { return std::clamp(px, 0.0f, static_cast<float>(width_)) / width_ * 2.0f - 1.0f; };
-    auto clip_y = [&](int py) { return static_cast<float>(std::min(py, height_)) / height_ * 2.0f - 1.0f; };
+    std::vector<Rect> blended;
     for (int k = 0; k < bands; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         if (x1[i] <= x0[i]) continue;
-        const float l = clip_x(std::floor(x0[i])), r = clip_x(std::ceil(x1[i]));
-        const float b = clip_y(k * kBand), t = clip_y((k + 1) * kBand);
-        v.insert(v.end(), {l, b, r, b, r, t, l, b, r, t, l, t});
+        const Rect band{std::max(0, static_cast<int>(std::floor(x0[i]))), k * kBand,
+                        std::min(width_, static_cast<int>(std::ceil(x1[i]))), std::min(height_, (k + 1) * kBand)};
+        band.subtract(solid, blended);
     }
-    bands_vertices_ = static_cast<int>(v.size() / 2);
+    std::vector<float> v;
+    auto quad = [&](const Rect& r) {
+        const float l = static_cast<float>(r.x0) / width_ * 2 - 1, rt = static_cast<float>(r.x1) / width_ * 2 - 1;
+        const float b = static_cast<float>(r.y0) / height_ * 2 - 1, t = static_cast<float>(r.y1) / height_ * 2 - 1;
+        v.insert(v.end(), {l, b, rt, b, rt, t, l, b, rt, t, l, t});
+    };
+    for (const Rect& r : blended) quad(r);
+    blended_vertices_ = static_cast<int>(v.size() / 2);
+    if (solid.area() > 0) quad(solid);
+    copied_vertices_ = static_cast<int>(v.size() / 2) - blended_vertices_;
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
 }
 
 void UiLayer::composite() {
     idle_frames_ = 0;
-    if (!texture_ || bands_vertices_ == 0) return;
+    if (!texture_ || blended_vertices_ + copied_vertices_ == 0) return;
     program_.use();
     gl::BindVertexArray(vao_);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, texture_);
-    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::DrawArrays(GL_TRIANGLES, 0, bands_vertices_);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (blended_vertices_) {
+        gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DrawArrays(GL_TRIANGLES, 0, blended_vertices_);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (copied_vertices_) {
+        gl::Disable(GL_BLEND);
+        gl::DrawArrays(GL_TRIANGLES, blended_vertices_, copied_vertices_);
+        gl::Enable(GL_BLEND);
+    }
     gl::BindVertexArray(0);
     gl::UseProgram(0);
 }

@@ -30,9 +30,11 @@ public:
 
     [[nodiscard]] bool init(std::string& error);
 
-    // A drawing's bounds in window pixels, bottom row 0.
+    // A drawing's bounds in window pixels, bottom row 0; `opaque`: it
+    // covers every pixel of them in an opaque colour.
     struct Box {
         float x0, y0, x1, y1;
+        bool opaque = false;
     };
     // The run of this frame's drawings [first, last) the layer stands for;
     // `build`: it must be drawn into the layer first (build()). Empty when
@@ -52,8 +54,9 @@ public:
     // framebuffer; `boxes` are every drawing's bounds this frame. The
     // caller's framebuffer is bound again afterwards.
     void build(const Plan& plan, const std::vector<Box>& boxes, const std::function<void()>& draw);
-    // Lays the layer over the bound framebuffer. Leaves the blending at
-    // source alpha over, the program and the vertex array unbound.
+    // Lays the layer over the bound framebuffer: blended, except where an
+    // opaque drawing of the run makes it opaque (copied). Leaves the
+    // blending at source alpha over, the program and the vertex array unbound.
     void composite();
 
     // Ends a frame: the texture goes after a few seconds with no layer.
@@ -68,7 +71,7 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     GLuint texture_ = 0, framebuffer_ = 0;
     int tex_width_ = 0, tex_height_ = 0;
-    int bands_vertices_ = 0;  // of the composite pass, in vbo_
+    int blended_vertices_ = 0, copied_vertices_ = 0;  // of the composite pass, in vbo_, in that order
 
     // The run the layer holds, where it stood, and the window it was drawn for.
     std::vector<std::uint64_t> kept_;

@@ -264,14 +264,15 @@ void UiPainter::flush_layered(int width, int height) {
         h = signature(&p.content, sizeof p.content, h);
         signatures_[i] = signature(v, 6 * sizeof(Vertex), h);
         UiLayer::Box b{1e9f, 1e9f, -1e9f, -1e9f};
-        for (int k = 0; k < 6; ++k) {
-            if (v[k].clip.w <= 0.0f) {
-                b = {0, 0, 2 * half.x, 2 * half.y};
-                break;
-            }
+        bool behind = false;  // a corner behind the eye: the box is the window
+        for (int k = 0; k < 6 && !behind; ++k) {
+            if ((behind = v[k].clip.w <= 0.0f)) break;
             const glm::vec2 w = (glm::vec2(v[k].clip) / v[k].clip.w + 1.0f) * half;
             b = {std::min(b.x0, w.x), std::min(b.y0, w.y), std::max(b.x1, w.x), std::max(b.y1, w.y)};
         }
+        if (behind) b = {0, 0, 2 * half.x, 2 * half.y};
+        // A plain solid piece covers its whole box; one of a rounded shape may not.
+        b.opaque = !behind && p.pass == solid && v[0].color.a >= 1.0f;
         boxes_[i] = b;
     }
     const UiLayer::Plan plan = layer_.plan(signatures_, width, height);

@@ -91,7 +91,8 @@ int largest_difference(const Shot& a, const Shot& b) {
 class RenderUiLayer : public GlFixture {};
 
 // A backdrop, over it a translucent rounded panel (a button) with a label, a
-// half-filled bar and a pale square: every kind of drawing the layer holds.
+// half-filled bar, an opaque square and a pale one over both: every kind of
+// drawing the layer holds.
 void build_screen(Engine& e, Color backdrop) {
     Object& bg = e.create("bg");
     bg.add<UiRect>(Rect{0, 0, 1080, 1920});
@@ -111,8 +112,11 @@ void build_screen(Engine& e, Color backdrop) {
     fill.color = {0.2f, 0.9f, 0.3f, 0.8f};
     fill.corner_radius = 40;
     fill.fill_amount = 0.5f;
+    Object& tag = e.create("tag", &panel);
+    tag.add<UiRect>(Rect{500, 800, 300, 300});
+    tag.add<Image>().color = {0.3f, 0.3f, 0.9f, 1};
     Object& pale = e.create("pale", &panel);
-    pale.add<UiRect>(Rect{80, 800, 300, 300});
+    pale.add<UiRect>(Rect{400, 900, 300, 300});
     pale.add<Image>().color = {1, 1, 1, 0.25f};
 }
 
