@@ -24,6 +24,7 @@ namespace render::gl {
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                          \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                          \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                          \
+    X(PFNGLCOLORMASKPROC, ColorMask)                                                                          \
     X(PFNGLCULLFACEPROC, CullFace)                                                                            \
     X(PFNGLGETERRORPROC, GetError)                                                                            \
     X(PFNGLGETSTRINGPROC, GetString)                                                                          \

@@ -208,27 +208,31 @@ void Renderer::render(const platform::Engine& engine, const platform::Viewport& 
     const bool advert = options.ad && options.ad->kind != platform::HouseAdView::none;
     bool covered = advert && covers_window(kFullScreen, vp);
     const std::size_t first = covered ? ui_.screen.size() : first_seen(ui_.screen, vp, covered);
+    // The screen UI is laid out first: where it will be opaque (an open
+    // panel) the 3D scene and the world UI are not drawn.
+    painter_.begin(vp.screen_projection());
+    draw_screen_ui(vp, options.pressed_control, first);
+    ad_close_.reset();
+    if (advert) draw_ad(*options.ad);
+    if (!options.readout.empty()) draw_readout(options.readout, options.readout_graph);
+    const UiLayer::Box hidden = painter_.prepare_layered(vp.width, vp.height);
     if (camera && !covered) {
         glm::mat4 view = camera->view();
         const glm::vec2 offset = options.shake + camera_kick(*camera, engine.time());
         view = glm::translate(glm::mat4(1.0f), glm::vec3(-offset, 0.0f)) * view;
         const glm::mat4 view_proj = vp.fit_clip() * camera->projection() * view;
         scene_.collect(engine);
+        painter_.hold_depth();
         scene_.draw(view_proj);
         gl::check("3D pass");
-        draw_world_ui(engine, vp, view_proj);
+        draw_world_ui(engine, vp, view_proj, hidden);
         gl::check("world UI");
     }
 
     gl::Disable(GL_DEPTH_TEST);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    painter_.begin(vp.screen_projection());
-    draw_screen_ui(vp, options.pressed_control, first);
-    ad_close_.reset();
-    if (advert) draw_ad(*options.ad);
-    if (!options.readout.empty()) draw_readout(options.readout, options.readout_graph);
-    painter_.flush_layered(vp.width, vp.height);
+    painter_.flush_layered();
     gl::check("screen UI");
 
     text_.end_frame();
@@ -288,7 +292,8 @@ void Renderer::draw_screen_ui(const platform::Viewport& vp, int pressed, std::si
     }
 }
 
-void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Viewport& vp, const glm::mat4& view_proj) {
+void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Viewport& vp, const glm::mat4& view_proj,
+                             const UiLayer::Box& hidden) {
     const platform::Camera* cam = engine.main_camera();
     const glm::vec3 eye = cam->object().position();
     const glm::vec3 forward = cam->object().forward();
@@ -343,7 +348,7 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
             draw_text(label, {-50, -50, 100, 100}, focal / it.depth * k, 0, {});
         }
     }
-    painter_.flush();
+    painter_.flush(hidden);
 }
 
 void Renderer::draw_ad(const platform::HouseAdView& ad) {

@@ -42,7 +42,9 @@ public:
 private:
     // The screen drawings from index `first` on.
     void draw_screen_ui(const platform::Viewport& vp, int pressed, std::size_t first);
-    void draw_world_ui(const platform::Engine& engine, const platform::Viewport& vp, const glm::mat4& view_proj);
+    // Pieces wholly inside `hidden` (window pixels, under an opaque screen layer) are left out.
+    void draw_world_ui(const platform::Engine& engine, const platform::Viewport& vp, const glm::mat4& view_proj,
+                       const UiLayer::Box& hidden);
     void draw_text(const platform::Text& t, const platform::Rect& r, float window_px_per_unit,
                    float snap_scale, glm::vec2 snap_offset);
     void screen_text(const platform::Text& t, const platform::Rect& r);

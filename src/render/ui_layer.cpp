@@ -20,10 +20,11 @@ constexpr int kGrowAfter = 90;
 // premultiplied blending is the form a software renderer copies fastest.
 const char* kVertex = R"(
 in vec2 a_pos;
+uniform float u_z;
 out vec2 v_uv;
 void main() {
     v_uv = a_pos * 0.5 + 0.5;
-    gl_Position = vec4(a_pos, 0.0, 1.0);
+    gl_Position = vec4(a_pos, u_z, 1.0);
 }
 )";
 
@@ -32,6 +33,12 @@ in vec2 v_uv;
 uniform sampler2D u_tex;
 out vec4 frag;
 void main() { frag = texture(u_tex, v_uv); }
+)";
+
+// The depth pass writes no colour.
+const char* kDepthFragment = R"(
+out vec4 frag;
+void main() { frag = vec4(0.0); }
 )";
 
 // A rectangle of whole window pixels [x0, x1) x [y0, y1).
@@ -74,9 +81,14 @@ UiLayer::~UiLayer() {
 }
 
 bool UiLayer::init(std::string& error) {
-    if (!program_.build(kVertex, kFragment, {{0, "a_pos"}}, error)) return false;
+    if (!program_.build(kVertex, kFragment, {{0, "a_pos"}}, error) ||
+        !depth_program_.build(kVertex, kDepthFragment, {{0, "a_pos"}}, error))
+        return false;
     program_.use();
     set_uniform(program_.uniform("u_tex"), 0);
+    set_uniform(program_.uniform("u_z"), 0.0f);
+    depth_program_.use();
+    set_uniform(depth_program_.uniform("u_z"), -1.0f);  // the near plane
     gl::UseProgram(0);
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
@@ -145,7 +157,7 @@ UiLayer::Plan UiLayer::plan(const std::vector<std::uint64_t>& signatures, int wi
     return {first, first + len, true};
 }
 
-void UiLayer::build(const Plan& plan, const std::vector<Box>& boxes, const std::function<void()>& draw) {
+void UiLayer::build(const std::function<void()>& draw) {
     GLint bound = 0;
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     if (tex_width_ != width_ || tex_height_ != height_) {
@@ -169,7 +181,9 @@ void UiLayer::build(const Plan& plan, const std::vector<Box>& boxes, const std::
     gl::Clear(GL_COLOR_BUFFER_BIT);
     draw();
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
 
+void UiLayer::shape(const Plan& plan, const std::vector<Box>& boxes) {
     // The bands the run draws in, each as wide as the run's drawings there.
     const int bands = (height_ + kBand - 1) / kBand;
     std::vector<float> x0(static_cast<std::size_t>(bands), 1e9f), x1(static_cast<std::size_t>(bands), -1e9f);
@@ -207,6 +221,8 @@ void UiLayer::build(const Plan& plan, const std::vector<Box>& boxes, const std::
     for (const Rect& r : blended) quad(r);
     blended_vertices_ = static_cast<int>(v.size() / 2);
     if (solid.area() > 0) quad(solid);
+    opaque_ = {static_cast<float>(solid.x0), static_cast<float>(solid.y0), static_cast<float>(solid.x1),
+               static_cast<float>(solid.y1), solid.area() > 0};
     copied_vertices_ = static_cast<int>(v.size() / 2) - blended_vertices_;
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
@@ -229,6 +245,24 @@ void UiLayer::composite() {
         gl::DrawArrays(GL_TRIANGLES, blended_vertices_, copied_vertices_);
         gl::Enable(GL_BLEND);
     }
+    gl::BindVertexArray(0);
+    gl::UseProgram(0);
+}
+
+UiLayer::Box UiLayer::opaque_part() const { return opaque_.opaque ? opaque_ : Box{0, 0, 0, 0}; }
+
+void UiLayer::hold_depth() const {
+    if (!copied_vertices_) return;
+    depth_program_.use();
+    gl::BindVertexArray(vao_);
+    gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_ALWAYS);
+    gl::DepthMask(GL_TRUE);
+    gl::DrawArrays(GL_TRIANGLES, blended_vertices_, copied_vertices_);
+    gl::DepthFunc(GL_LESS);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::BindVertexArray(0);
     gl::UseProgram(0);
 }

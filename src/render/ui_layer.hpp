@@ -50,10 +50,17 @@ public:
     [[nodiscard]] Plan plan(const std::vector<std::uint64_t>& signatures, int width, int height,
                             std::size_t min_run = 8);
 
+    // Lays out a new layer for a plan that builds one: where its drawings
+    // are (`boxes`: every drawing's bounds this frame) and where it is opaque.
+    void shape(const Plan& plan, const std::vector<Box>& boxes);
     // Redraws the layer: `draw` draws the plan's run into the bound (layer)
-    // framebuffer; `boxes` are every drawing's bounds this frame. The
-    // caller's framebuffer is bound again afterwards.
-    void build(const Plan& plan, const std::vector<Box>& boxes, const std::function<void()>& draw);
+    // framebuffer. The caller's framebuffer is bound again afterwards.
+    void build(const std::function<void()>& draw);
+    // Where the layer is opaque, whole window pixels (empty: nowhere).
+    [[nodiscard]] Box opaque_part() const;
+    // Writes the nearest depth where the layer is opaque, and no colour:
+    // what the 3D scene would draw there is hidden under the layer anyway.
+    void hold_depth() const;
     // Lays the layer over the bound framebuffer: blended, except where an
     // opaque drawing of the run makes it opaque (copied). Leaves the
     // blending at source alpha over, the program and the vertex array unbound.
@@ -67,11 +74,12 @@ private:
     bool matches(const std::vector<std::uint64_t>& signatures, std::size_t first) const;
     void release();
 
-    Program program_;
+    Program program_, depth_program_;
     GLuint vao_ = 0, vbo_ = 0;
     GLuint texture_ = 0, framebuffer_ = 0;
     int tex_width_ = 0, tex_height_ = 0;
     int blended_vertices_ = 0, copied_vertices_ = 0;  // of the composite pass, in vbo_, in that order
+    Box opaque_{0, 0, 0, 0};
 
     // The run the layer holds, where it stood, and the window it was drawn for.
     std::vector<std::uint64_t> kept_;

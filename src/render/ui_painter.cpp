@@ -242,16 +242,7 @@ void UiPainter::clear_queue() {
     pieces_.clear();
 }
 
-void UiPainter::flush() {
-    stats_ = {};
-    if (pieces_.empty()) return;
-    upload();
-    draw_pieces(0, pieces_.size());
-    clear_queue();
-}
-
-void UiPainter::flush_layered(int width, int height) {
-    stats_ = {};
+void UiPainter::measure(int width, int height) {
     const std::size_t n = pieces_.size();
     signatures_.resize(n);
     boxes_.resize(n);
@@ -275,13 +266,60 @@ void UiPainter::flush_layered(int width, int height) {
         b.opaque = !behind && p.pass == solid && v[0].color.a >= 1.0f;
         boxes_[i] = b;
     }
-    const UiLayer::Plan plan = layer_.plan(signatures_, width, height);
+}
+
+void UiPainter::flush(const UiLayer::Box& hidden) {
+    stats_ = {};
+    if (hidden.x1 > hidden.x0 && hidden.y1 > hidden.y0 && !pieces_.empty()) {
+        GLint vp[4] = {0, 0, 0, 0};
+        gl::GetIntegerv(GL_VIEWPORT, vp);
+        measure(vp[2], vp[3]);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const UiLayer::Box& b = boxes_[i];
+            if (b.x0 >= hidden.x0 && b.y0 >= hidden.y0 && b.x1 <= hidden.x1 && b.y1 <= hidden.y1) continue;
+            pieces_[kept] = pieces_[i];
+            std::copy_n(vertices_.begin() + static_cast<std::ptrdiff_t>(i * 6), 6,
+                        vertices_.begin() + static_cast<std::ptrdiff_t>(kept * 6));
+            ++kept;
+        }
+        pieces_.resize(kept);
+        vertices_.resize(kept * 6);
+    }
+    if (pieces_.empty()) return;
+    upload();
+    draw_pieces(0, pieces_.size());
+    clear_queue();
+}
+
+UiLayer::Box UiPainter::prepare_layered(int width, int height) {
+    measure(width, height);
+    plan_ = layer_.plan(signatures_, width, height);
+    if (plan_.build) layer_.shape(plan_, boxes_);
+    layered_vertices_.swap(vertices_);
+    layered_pieces_.swap(pieces_);
+    clear_queue();
+    return plan_.empty() ? UiLayer::Box{0, 0, 0, 0} : layer_.opaque_part();
+}
+
+void UiPainter::hold_depth() const {
+    if (!plan_.empty()) layer_.hold_depth();
+}
+
+void UiPainter::flush_layered() {
+    flush();  // anything queued since prepare_layered() goes under the layer
+    stats_ = {};
+    layered_vertices_.swap(vertices_);
+    layered_pieces_.swap(pieces_);
+    const std::size_t n = pieces_.size();
+    const UiLayer::Plan plan = plan_;
+    plan_ = {};
     if (n) upload();
     if (plan.empty()) {
         draw_pieces(0, n);
     } else {
         draw_pieces(0, plan.first);
-        if (plan.build) layer_.build(plan, boxes_, [&] { draw_pieces(plan.first, plan.last); });
+        if (plan.build) layer_.build([&] { draw_pieces(plan.first, plan.last); });
         layer_.composite();
         stats_.layer = true;
         draw_pieces(plan.last, n);

@@ -48,12 +48,20 @@ public:
     void figure(const platform::Rect& r, GLuint texture);
 
     // Draws what was queued into the bound framebuffer, with the blending in
-    // place (source alpha over), and empties the queue.
-    void flush();
-    // The same for a layer of a window of `width` x `height` pixels drawn
-    // the same way frame after frame (the screen UI): what did not change
-    // since the last frame comes from the cached layer.
-    void flush_layered(int width, int height);
+    // place (source alpha over), and empties the queue. Pieces wholly inside
+    // `hidden` (window pixels) are left out.
+    void flush(const UiLayer::Box& hidden = {0, 0, 0, 0});
+    // Sets what was queued aside as the frame's top layer, in a window of
+    // `width` x `height` pixels, drawn the same way frame after frame (the
+    // screen UI): what did not change since the last frame will come from
+    // the cached layer. Other drawings may be queued and flushed before
+    // flush_layered() draws it. Returns where the layer will be opaque:
+    // nothing drawn under it there will show.
+    UiLayer::Box prepare_layered(int width, int height);
+    // Draws the layer prepare_layered() set aside, over what is drawn.
+    void flush_layered();
+    // Writes the nearest depth where the prepared layer will be opaque.
+    void hold_depth() const;
 
     // Ends a frame: releases textures of pictures no longer shown.
     void end_frame();
@@ -102,6 +110,8 @@ private:
     void draw_pieces(std::size_t first, std::size_t last);
     void upload();
     void clear_queue();
+    // Each queued piece's signature and window box, for `width` x `height`.
+    void measure(int width, int height);
 
     Program passes_[2 * kModes];
     Shape shape_{};
@@ -111,6 +121,10 @@ private:
     std::vector<Piece> pieces_;
     std::vector<UiLayer::Box> boxes_;  // each piece's window box (flush_layered)
     std::vector<std::uint64_t> signatures_;
+    // The layer prepare_layered() set aside, and its plan.
+    std::vector<Vertex> layered_vertices_;
+    std::vector<Piece> layered_pieces_;
+    UiLayer::Plan plan_;
     GLuint vao_ = 0, vbo_ = 0;
     std::size_t vbo_bytes_ = 0;
     UiLayer layer_;
