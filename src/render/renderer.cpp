@@ -228,6 +228,7 @@ void Renderer::render(const platform::Engine& engine, const platform::Viewport& 
     ad_close_.reset();
     if (advert) draw_ad(*options.ad);
     if (!options.readout.empty()) draw_readout(options.readout, options.readout_graph);
+    painter_.flush_layered(vp.width, vp.height);
     gl::check("screen UI");
 
     text_.end_frame();
@@ -342,6 +343,7 @@ void Renderer::draw_world_ui(const platform::Engine& engine, const platform::Vie
             draw_text(label, {-50, -50, 100, 100}, focal / it.depth * k, 0, {});
         }
     }
+    painter_.flush();
 }
 
 void Renderer::draw_ad(const platform::HouseAdView& ad) {

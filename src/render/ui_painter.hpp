@@ -4,14 +4,24 @@
 // screen, canvas pixels for world-space canvases. Rounded corners are cut by a
 // signed distance in the fragment shader, antialiased over one window pixel;
 // square rectangles go through a plain pass without it.
+//
+// Drawings are queued as pieces (quads whose corners are mapped to clip space
+// on the CPU, their colour and shape in vertex attributes) and drawn by
+// flush(): one draw call for each run of pieces that share a program and a
+// texture, so a hundred health bars cost a handful of calls. flush_layered()
+// keeps the longest run of pieces that did not change since the last frame
+// in a cached layer (UiLayer) and draws it from there.
 #include <glm/glm.hpp>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "devices/picture.hpp"
 #include "runtime/ui.hpp"
 #include "render/gl.hpp"
 #include "render/shader.hpp"
+#include "render/ui_layer.hpp"
 
 namespace render {
 
@@ -24,7 +34,7 @@ public:
 
     [[nodiscard]] bool init(std::string& error);
 
-    // Starts a batch of drawings whose coordinates `mvp` maps to clip space.
+    // The drawings after this map their coordinates to clip space by `mvp`.
     // `soft_edges`: square rects keep the rounded pass's antialiased edges too
     // (shapes in the world, whose edges fall between pixels).
     void begin(const glm::mat4& mvp, bool soft_edges = false);
@@ -37,45 +47,81 @@ public:
     // A rendered texture (bottom row first, premultiplied colour): a unit portrait.
     void figure(const platform::Rect& r, GLuint texture);
 
+    // Draws what was queued into the bound framebuffer, with the blending in
+    // place (source alpha over), and empties the queue.
+    void flush();
+    // The same for a layer of a window of `width` x `height` pixels drawn
+    // the same way frame after frame (the screen UI): what did not change
+    // since the last frame comes from the cached layer.
+    void flush_layered(int width, int height);
+
     // Ends a frame: releases textures of pictures no longer shown.
     void end_frame();
 
-private:
-    enum Mode { solid = 0, rgba = 1, alpha = 2, rendered = 3 };
-    void draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode, GLuint texture);
-    GLuint picture_texture(const std::shared_ptr<const platform::Picture>& p);
-
-    // One program and its uniforms; `batch` is the begin() whose matrix it holds.
-    struct Pass {
-        Program program;
-        GLint u_mvp = -1, u_rect = -1, u_color = -1, u_radius = -1, u_fill = -1, u_mode = -1, u_tex = -1, u_part = -1;
-        unsigned batch = 0;
-        unsigned shape = 0;  // the draw() whose shape its uniforms hold
-        bool build(const char* defines, std::string& error);
+    // Counts of the last flush: draw calls and pieces drawn (a cached layer's
+    // pieces not included), and whether the cached layer was drawn.
+    struct Stats {
+        int calls = 0, pieces = 0;
+        bool layer = false;
     };
-    // The rect of the draw() in progress.
+    [[nodiscard]] const Stats& stats() const { return stats_; }
+
+private:
+    enum Mode { solid = 0, rgba = 1, alpha = 2, rendered = 3, kModes = 4 };
+    void draw(const platform::Rect& r, platform::Color c, float radius, float fill, Mode mode, GLuint texture,
+              std::uint64_t content = 0);
+    struct PictureEntry;
+    const PictureEntry* picture_texture(const std::shared_ptr<const platform::Picture>& p);
+
+    struct Vertex {
+        glm::vec4 clip;
+        glm::vec2 uv;     // in the shape's 0..1 coordinates
+        glm::vec2 size;   // the shape's size, drawing units
+        glm::vec4 color;
+        glm::vec2 shape;  // corner radius, fill amount
+    };
+    // One quad queued: its program (rounded * kModes + mode) and texture; its
+    // six vertices are at 6 * index in vertices_.
+    struct Piece {
+        int pass;
+        GLuint texture;
+        std::uint64_t content;  // what the texture holds, where its name alone may not say (pictures)
+    };
+    // The shape of the draw() in progress.
     struct Shape {
         glm::vec4 rect, color;
         float radius, fill;
-        int mode;
+        int pass;
+        GLuint texture;
+        std::uint64_t content;
     };
-    // Draws a piece of the current shape through `pass`: its corners (x0, y0,
-    // x1, y1) in the shape's 0..1 coordinates.
-    void piece(Pass& pass, const glm::vec4& part);
+    // Queues a piece of the current shape: its corners (x0, y0, x1, y1) in
+    // the shape's 0..1 coordinates.
+    void piece(bool rounded, const glm::vec4& part);
+    // Draws queued pieces [first, last) from the uploaded buffer.
+    void draw_pieces(std::size_t first, std::size_t last);
+    void upload();
+    void clear_queue();
 
-    Pass rounded_, plain_;
+    Program passes_[2 * kModes];
     Shape shape_{};
-    unsigned shape_id_ = 0;  // bumped by every draw()
-    Pass* current_ = nullptr;  // the program in use since begin()
     glm::mat4 mvp_{1.0f};
-    unsigned batch_ = 0;
     bool soft_edges_ = false;
+    std::vector<Vertex> vertices_;
+    std::vector<Piece> pieces_;
+    std::vector<UiLayer::Box> boxes_;  // each piece's window box (flush_layered)
+    std::vector<std::uint64_t> signatures_;
     GLuint vao_ = 0, vbo_ = 0;
+    std::size_t vbo_bytes_ = 0;
+    UiLayer layer_;
+    Stats stats_;
     struct PictureEntry {
         std::weak_ptr<const platform::Picture> owner;
         GLuint texture = 0;
+        std::uint64_t serial = 0;  // a new number for every texture made
         bool used = false;
     };
+    std::uint64_t pictures_made_ = 0;
     std::unordered_map<const platform::Picture*, PictureEntry> pictures_;
 };
 

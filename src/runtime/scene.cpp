@@ -120,7 +120,7 @@ const glm::mat4& Object::world_inverse() const {
     return world_inverse_;
 }
 
-glm::vec3 Object::position() const {
+glm::vec3 Object::work_out_position() const {
     make_clean();
     if (!(kept_ & kept_position)) {
         // Scale, rotate, translate up the chain: the same point world_matrix()
@@ -142,7 +142,7 @@ void Object::set_position(const glm::vec3& world) {
     set_local_position(glm::vec3(parent_->world_inverse() * glm::vec4(world, 1.0f)));
 }
 
-glm::quat Object::rotation() const {
+glm::quat Object::work_out_rotation() const {
     make_clean();
     if (!(kept_ & kept_rotation)) {
         glm::quat q = local_rotation_;
@@ -162,7 +162,7 @@ void Object::set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from
 glm::vec3 Object::local_euler_angles() const { return euler_from_quat(local_rotation_); }
 void Object::set_local_euler_angles(const glm::vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
-glm::vec3 Object::forward() const {
+glm::vec3 Object::work_out_forward() const {
     make_clean();
     if (!(kept_ & kept_forward)) {
         world_forward_ = rotation() * glm::vec3(0, 0, -1);

@@ -140,16 +140,22 @@ public:
     void set_local_rotation(const glm::quat& q);
     void set_local_scale(const glm::vec3& s);
     [[nodiscard]] const glm::mat4& world_matrix() const;
-    [[nodiscard]] glm::vec3 position() const;
+    [[nodiscard]] glm::vec3 position() const {
+        return clean_ && (kept_ & kept_position) ? world_position_ : work_out_position();
+    }
     void set_position(const glm::vec3& world);
-    [[nodiscard]] glm::quat rotation() const;
+    [[nodiscard]] glm::quat rotation() const {
+        return clean_ && (kept_ & kept_rotation) ? world_rotation_ : work_out_rotation();
+    }
     void set_rotation(const glm::quat& world);
     // Euler angles in degrees, applied z, then x, then y.
     [[nodiscard]] glm::vec3 euler_angles() const;
     void set_euler_angles(const glm::vec3& degrees);
     [[nodiscard]] glm::vec3 local_euler_angles() const;
     void set_local_euler_angles(const glm::vec3& degrees);
-    [[nodiscard]] glm::vec3 forward() const;  // local -Z in world space
+    [[nodiscard]] glm::vec3 forward() const {  // local -Z in world space
+        return clean_ && (kept_ & kept_forward) ? world_forward_ : work_out_forward();
+    }
     // Turns the object so its forward axis points at the target, keeping y up.
     void look_at(const glm::vec3& target);
 
@@ -188,6 +194,9 @@ private:
     enum Kept : std::uint8_t { kept_position = 1, kept_rotation = 2, kept_matrix = 4, kept_inverse = 8, kept_forward = 16 };
     void transform_changed();
     void make_clean() const;
+    [[nodiscard]] glm::vec3 work_out_position() const;
+    [[nodiscard]] glm::quat work_out_rotation() const;
+    [[nodiscard]] glm::vec3 work_out_forward() const;
     [[nodiscard]] const glm::mat4& world_inverse() const;
 
     glm::vec3 local_position_{0.0f};
