@@ -6,7 +6,10 @@
 // the median and the 99th percentile of its frames in ms (median_ms, p99_ms),
 // and the same of the CPU time the frames took in all of the process's threads
 // (median_cpu_ms, p99_cpu_ms: the work itself, which a machine busy with other
-// jobs does not inflate as it does the wall-clock time).
+// jobs does not inflate as it does the wall-clock time), and the median CPU
+// time of the game's own thread alone (median_main_cpu_ms: the step, the
+// drawing calls and the renderer's vertex work, which the rasteriser's threads
+// wait for).
 //   BM_LevelScreen          the level screen with a full board of fifteen units
 //   BM_Fight                a real fight from the fight button to its result:
 //                           arrows, coin texts, hit and death particles
@@ -51,6 +54,12 @@ constexpr int kWidth = 1080, kHeight = 1920;
 double process_cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
@@ -121,8 +130,8 @@ struct Game {
     bool shown(const char* name) { return engine().find(name) != nullptr; }
 
     // One frame as the window runs it; its time in ms, and its CPU time in `cpu_ms`.
-    double frame(Window& w, double* cpu_ms = nullptr) {
-        const double cpu0 = process_cpu_ms();
+    double frame(Window& w, double* cpu_ms = nullptr, double* main_ms = nullptr) {
+        const double cpu0 = process_cpu_ms(), main0 = thread_cpu_ms();
         const auto t0 = std::chrono::steady_clock::now();
         engine().step();
         render::FrameOptions f;
@@ -133,6 +142,7 @@ struct Game {
         w.window.swap();
         render::gl::Finish();
         if (cpu_ms) *cpu_ms = process_cpu_ms() - cpu0;
+        if (main_ms) *main_ms = thread_cpu_ms() - main0;
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     // Frames until the level screen is up, `extra` more.
@@ -144,11 +154,12 @@ struct Game {
 
 // Frame times of one screen: wall clock and CPU, ms.
 struct Samples {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, main;
     void add(Game& g, Window& w) {
-        double c = 0;
-        wall.push_back(g.frame(w, &c));
+        double c = 0, m = 0;
+        wall.push_back(g.frame(w, &c, &m));
         cpu.push_back(c);
+        main.push_back(m);
     }
 };
 
@@ -166,6 +177,7 @@ void report(benchmark::State& state, Samples s) {
     state.counters["max_ms"] = s.wall.back();
     state.counters["median_cpu_ms"] = at(s.cpu, 50);
     state.counters["p99_cpu_ms"] = at(s.cpu, 99);
+    state.counters["median_main_cpu_ms"] = at(s.main, 50);
     state.counters["frames"] = static_cast<double>(s.wall.size());
 }
 

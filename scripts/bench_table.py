@@ -71,7 +71,7 @@ def main():
     # Wall-clock frame times swing with what else the machine runs: say how busy it was.
     print("machine load (1-minute average): %s before, %s after" % (load_before, load_average()))
     print()
-    print("| what | median | p99 / figure | goal | met | CPU/frame median, p99 |")
+    print("| what | median | p99 / figure | goal | met | CPU/frame median, p99 (all threads) |")
     print("|---|---|---|---|---|---|")
     missed = 0
     for name, counter, what, goal, unit in ROWS:
@@ -89,6 +89,8 @@ def main():
         cpu = "-"
         if "median_cpu_ms" in b:
             cpu = "%s, %s" % (cell(b["median_cpu_ms"], "ms"), cell(b["p99_cpu_ms"], "ms"))
+            if "median_main_cpu_ms" in b:
+                cpu += " (game thread %s)" % cell(b["median_main_cpu_ms"], "ms")
         print("| %s | %s | %s | %s | %s | %s |" % (what, cell(median, unit), cell(value, unit),
                                                    "reported" if goal is None else "<= " + cell(goal, unit), met, cpu))
     print()

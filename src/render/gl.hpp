@@ -73,6 +73,8 @@ namespace render::gl {
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                      \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                              \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                        \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                                                      \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                      \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                              \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                              \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                                                    \

@@ -23,9 +23,15 @@ namespace {
 const char* kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
+in vec4 a_model0;
+in vec4 a_model1;
+in vec4 a_model2;
+in vec4 a_model3;
+in vec3 a_normal0;
+in vec3 a_normal1;
+in vec3 a_normal2;
 in vec4 a_color;
-in float a_shading;
-in vec3 a_round;
+in vec2 a_params;  // unlit (1) or lit (0); a round shape's cut-out radius, or < 0
 uniform mat4 u_view_proj;
 flat out vec4 v_color;
 #ifdef TILED
@@ -36,21 +42,22 @@ out vec2 v_round;
 flat out float v_inner;
 #endif
 void main() {
-    vec3 n = normalize(a_normal);
+    vec4 world = mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0);
+    vec3 n = normalize(mat3(a_normal0, a_normal1, a_normal2) * a_normal);
     vec3 sun = normalize(vec3(-0.35, 0.85, 0.40));
     float diffuse = max(dot(n, sun), 0.0);
     vec3 ambient = mix(vec3(0.42, 0.36, 0.34), vec3(0.70, 0.78, 0.95), n.y * 0.5 + 0.5);
     vec3 c = a_color.rgb;
     vec3 lit = c * (ambient * 0.55 + diffuse * vec3(0.78, 0.74, 0.68));
-    v_color = vec4(a_shading > 0.5 ? c : lit, a_color.a);
+    v_color = vec4(a_params.x > 0.5 ? c : lit, a_color.a);
 #ifdef TILED
-    v_ground = a_position.xz;
+    v_ground = world.xz;
 #endif
 #ifdef ROUND
-    v_round = a_round.xy;
-    v_inner = a_round.z;
+    v_round = a_position.xz;
+    v_inner = a_params.y;
 #endif
-    gl_Position = u_view_proj * vec4(a_position, 1.0);
+    gl_Position = u_view_proj * world;
 }
 )";
 
@@ -80,17 +87,32 @@ void main() {
 }
 )";
 
+// Attribute locations: the mesh's two, then the instance's.
+enum : GLuint { kPosition, kNormal, kModel, kNormalMatrix = kModel + 4, kColor = kNormalMatrix + 3, kParams };
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    if (vbo_) gl::DeleteBuffers(1, &vbo_);
+    if (mesh_vbo_) gl::DeleteBuffers(1, &mesh_vbo_);
+    if (instance_vbo_) gl::DeleteBuffers(1, &instance_vbo_);
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
 }
 
 bool SceneRenderer::Pass::build(const char* defines, std::string& error) {
     const std::string vertex = std::string(defines) + kVertex, fragment = std::string(defines) + kFragment;
     if (!program.build(vertex.c_str(), fragment.c_str(),
-                       {{0, "a_position"}, {1, "a_normal"}, {2, "a_color"}, {3, "a_shading"}, {4, "a_round"}}, error))
+                       {{kPosition, "a_position"},
+                        {kNormal, "a_normal"},
+                        {kModel, "a_model0"},
+                        {kModel + 1, "a_model1"},
+                        {kModel + 2, "a_model2"},
+                        {kModel + 3, "a_model3"},
+                        {kNormalMatrix, "a_normal0"},
+                        {kNormalMatrix + 1, "a_normal1"},
+                        {kNormalMatrix + 2, "a_normal2"},
+                        {kColor, "a_color"},
+                        {kParams, "a_params"}},
+                       error))
         return false;
     u_view_proj = program.uniform("u_view_proj");
     return true;
@@ -100,23 +122,46 @@ bool SceneRenderer::init(std::string& error) {
     if (!lit_.build("", error) || !ground_.build("#define TILED 1\n", error) ||
         !round_.build("#define ROUND 1\n", error))
         return false;
+    // Every primitive's triangles, one after another, in one buffer made once.
+    std::vector<Vertex> all;
+    for (int i = 0; i < static_cast<int>(Primitive::count); ++i) {
+        const auto& mesh = meshes_[static_cast<Primitive>(i)];
+        mesh_first_[i] = static_cast<GLint>(all.size());
+        mesh_count_[i] = static_cast<GLsizei>(mesh.size());
+        all.insert(all.end(), mesh.begin(), mesh.end());
+    }
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
-    gl::GenBuffers(1, &vbo_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
-    gl::EnableVertexAttribArray(1);
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
-    gl::EnableVertexAttribArray(2);
-    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-    gl::EnableVertexAttribArray(3);
-    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, shading)));
-    gl::EnableVertexAttribArray(4);
-    gl::VertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, round)));
+    gl::GenBuffers(1, &mesh_vbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, mesh_vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Vertex)), all.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    gl::EnableVertexAttribArray(kPosition);
+    gl::VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl::EnableVertexAttribArray(kNormal);
+    gl::VertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl::GenBuffers(1, &instance_vbo_);
+    for (GLuint a = kModel; a <= kParams; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
     gl::BindVertexArray(0);
     return true;
+}
+
+// Points the instance attributes at the run of instances from `first` on.
+void SceneRenderer::point_instances(GLsizei first) const {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(Instance);
+    auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+        gl::VertexAttribPointer(kModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                                at(offsetof(Instance, model) + c * sizeof(glm::vec4)));
+    for (GLuint c = 0; c < 3; ++c)
+        gl::VertexAttribPointer(kNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
+                                at(offsetof(Instance, normal) + c * sizeof(glm::vec3)));
+    gl::VertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    gl::VertexAttribPointer(kParams, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, params)));
 }
 
 void SceneRenderer::collect(const platform::Engine& engine) {
@@ -162,42 +207,71 @@ void SceneRenderer::collect(const platform::Engine& engine) {
     }
 }
 
-void SceneRenderer::append(const Part* first, const Part* last, Which which) {
+void SceneRenderer::add(const Part& p) {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(p.model)));
+    instances_.push_back({p.model, {normal[0], normal[1], normal[2]}, p.color,
+                          glm::vec2(p.unlit ? 1.0f : 0.0f, round_inner(p.primitive))});
+}
+
+void SceneRenderer::add_grouped(const Part* first, const Part* last, Which which) {
+    // Opaque parts may be drawn in any order (the depth test sorts them out):
+    // one run of each primitive.
+    for (int i = 0; i < static_cast<int>(Primitive::count); ++i) {
+        const auto primitive = static_cast<Primitive>(i);
+        const bool round = round_inner(primitive) >= 0.0f;
+        if ((which == Which::square && round) || (which == Which::round && !round)) continue;
+        const auto start = static_cast<GLsizei>(instances_.size());
+        for (const Part* p = first; p != last; ++p)
+            if (p->primitive == primitive) add(*p);
+        const auto count = static_cast<GLsizei>(instances_.size()) - start;
+        if (count > 0) runs_.push_back({primitive, start, count});
+    }
+}
+
+void SceneRenderer::add_in_order(const Part* first, const Part* last) {
+    // Blended parts keep their order: a run is a stretch of one primitive.
     for (const Part* p = first; p != last; ++p) {
-        const float inner = round_inner(p->primitive);
-        if ((which == Which::square && inner >= 0.0f) || (which == Which::round && inner < 0.0f)) continue;
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(p->model)));
-        const float s = p->unlit ? 1.0f : 0.0f;
-        for (const Vertex& v : meshes_[p->primitive]) {
-            batch_.push_back({glm::vec3(p->model * glm::vec4(v.position, 1.0f)), glm::normalize(normal * v.normal),
-                              p->color, s, glm::vec3(v.position.x, v.position.z, inner)});
-        }
+        if (runs_.empty() || runs_.back().primitive != p->primitive ||
+            runs_.back().first + runs_.back().count != static_cast<GLsizei>(instances_.size()))
+            runs_.push_back({p->primitive, static_cast<GLsizei>(instances_.size()), 0});
+        add(*p);
+        ++runs_.back().count;
+    }
+}
+
+void SceneRenderer::draw_runs(std::size_t from, std::size_t to) const {
+    for (std::size_t r = from; r < to; ++r) {
+        const Run& run = runs_[r];
+        const auto i = static_cast<int>(run.primitive);
+        point_instances(run.first);
+        gl::DrawArraysInstanced(GL_TRIANGLES, mesh_first_[i], mesh_count_[i], run.count);
     }
 }
 
 void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, const std::vector<Part>& translucent,
                          const glm::mat4& view_proj) {
-    batch_.clear();
+    instances_.clear();
+    runs_.clear();
     ground = std::min(ground, opaque.size());
-    append(opaque.data(), opaque.data() + ground, Which::all);
-    const auto ground_count = static_cast<GLsizei>(batch_.size());
-    append(opaque.data() + ground, opaque.data() + opaque.size(), Which::square);
-    const auto square_count = static_cast<GLsizei>(batch_.size());
-    append(opaque.data() + ground, opaque.data() + opaque.size(), Which::round);
-    const auto opaque_count = static_cast<GLsizei>(batch_.size());
-    append(translucent.data(), translucent.data() + translucent.size(), Which::all);
-    const auto translucent_count = static_cast<GLsizei>(batch_.size()) - opaque_count;
-    if (batch_.empty()) return;
+    const Part* parts = opaque.data();
+    add_grouped(parts, parts + ground, Which::all);
+    const std::size_t square_runs = runs_.size();
+    add_grouped(parts + ground, parts + opaque.size(), Which::square);
+    const std::size_t round_runs = runs_.size();
+    add_grouped(parts + ground, parts + opaque.size(), Which::round);
+    const std::size_t translucent_runs = runs_.size();
+    add_in_order(translucent.data(), translucent.data() + translucent.size());
+    if (instances_.empty()) return;
 
     gl::BindVertexArray(vao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto bytes = static_cast<GLsizeiptr>(batch_.size() * sizeof(GpuVertex));
-    if (batch_.size() > capacity_) {
-        capacity_ = batch_.size() + batch_.size() / 2;
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(GpuVertex)), nullptr,
+    gl::BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+    if (instances_.size() > capacity_) {
+        capacity_ = instances_.size() + instances_.size() / 2;
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Instance)), nullptr,
                        GL_DYNAMIC_DRAW);
     }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, batch_.data());
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
     for (const Pass* pass : {&ground_, &lit_, &round_}) {
         pass->program.use();
         set_uniform(pass->u_view_proj, view_proj);
@@ -209,20 +283,18 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::Disable(GL_BLEND);
-    if (ground_count > 0) {
-        ground_.program.use();
-        gl::DrawArrays(GL_TRIANGLES, 0, ground_count);
-    }
+    ground_.program.use();
+    draw_runs(0, square_runs);
     lit_.program.use();
-    gl::DrawArrays(GL_TRIANGLES, ground_count, square_count - ground_count);
+    draw_runs(square_runs, round_runs);
     // The round pass draws the round opaque parts and then all translucent ones.
     round_.program.use();
-    if (opaque_count > square_count) gl::DrawArrays(GL_TRIANGLES, square_count, opaque_count - square_count);
+    draw_runs(round_runs, translucent_runs);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    if (translucent_count > 0) gl::DrawArrays(GL_TRIANGLES, opaque_count, translucent_count);
+    draw_runs(translucent_runs, runs_.size());
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
     gl::BindVertexArray(0);

@@ -4,11 +4,13 @@
 // ambient, flat shaded. Opaque parts first, then translucent ones (glows,
 // shadows, particles) without depth writes.
 //
-// Parts are transformed on the CPU into one vertex buffer and drawn with four
-// draw calls (the ground, the other opaque parts, the round opaque ones, the
-// translucent ones): a software renderer shades vertices on the calling thread
-// and pays for every draw call, so a battle of hundreds of parts must not cost
-// hundreds of calls.
+// Each part is one instance of its primitive (a model matrix, its normal
+// matrix, a colour): the primitives' triangles sit in a buffer made once, the
+// frame uploads only the instances, and each run of one primitive is one
+// instanced draw (opaque parts grouped by primitive, translucent ones in their
+// order). A software renderer shades vertices on the calling thread and pays
+// for every draw call, so a battle of hundreds of parts costs a few dozen
+// calls, not hundreds.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -50,26 +52,36 @@ public:
     ~SceneRenderer();
 
 private:
-    struct GpuVertex {
-        glm::vec3 position;
-        glm::vec3 normal;
+    struct Instance {
+        glm::mat4 model;
+        glm::vec3 normal[3];  // the normal matrix's columns
         glm::vec4 color;
-        float shading;  // 0 lit, 1 unlit
-        glm::vec3 round;  // a round shape's place in its square (x, z) and its cut-out radius, or z < 0
+        glm::vec2 params;     // unlit (1) or lit (0); a round shape's cut-out radius, or < 0
     };
-    enum class Which { all, square, round };  // the parts of a list one run of the batch takes
+    struct Run {
+        Primitive primitive;
+        GLsizei first, count;  // instances
+    };
     struct Pass {
         Program program;
         GLint u_view_proj = -1;
         [[nodiscard]] bool build(const char* defines, std::string& error);
     };
-    void append(const Part* first, const Part* last, Which which);
+    enum class Which { all, square, round };  // the opaque parts one group of runs takes
+    void add(const Part& p);
+    void add_grouped(const Part* first, const Part* last, Which which);
+    void add_in_order(const Part* first, const Part* last);
+    void point_instances(GLsizei first) const;
+    void draw_runs(std::size_t from, std::size_t to) const;
 
     MeshLibrary meshes_;
     Pass lit_, ground_, round_;  // the ground's pass adds its tiles; the round one cuts shapes round
-    GLuint vao_ = 0, vbo_ = 0;
-    std::size_t capacity_ = 0;  // vertices the buffer holds
-    std::vector<GpuVertex> batch_;
+    GLuint vao_ = 0, mesh_vbo_ = 0, instance_vbo_ = 0;
+    GLint mesh_first_[static_cast<int>(Primitive::count)] = {};
+    GLsizei mesh_count_[static_cast<int>(Primitive::count)] = {};
+    std::size_t capacity_ = 0;  // instances the buffer holds
+    std::vector<Instance> instances_;
+    std::vector<Run> runs_;
     std::vector<Part> opaque_, translucent_;
     std::vector<Badge> badges_;
     bool holding_ = false;
