@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace render {
 
@@ -76,8 +77,10 @@ std::pair<std::size_t, std::size_t> longest_equal(const std::vector<std::uint64_
 
 UiLayer::~UiLayer() {
     release();
-    if (vbo_) gl::DeleteBuffers(1, &vbo_);
-    if (vao_) gl::DeleteVertexArrays(1, &vao_);
+    for (GLuint* b : {&vbo_, &depth_vbo_})
+        if (*b) gl::DeleteBuffers(1, b);
+    for (GLuint* a : {&vao_, &depth_vao_})
+        if (*a) gl::DeleteVertexArrays(1, a);
 }
 
 bool UiLayer::init(std::string& error) {
@@ -90,12 +93,14 @@ bool UiLayer::init(std::string& error) {
     depth_program_.use();
     set_uniform(depth_program_.uniform("u_z"), -1.0f);  // the near plane
     gl::UseProgram(0);
-    gl::GenVertexArrays(1, &vao_);
-    gl::BindVertexArray(vao_);
-    gl::GenBuffers(1, &vbo_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl::EnableVertexAttribArray(0);
-    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    for (auto [vao, vbo] : {std::pair{&vao_, &vbo_}, std::pair{&depth_vao_, &depth_vbo_}}) {
+        gl::GenVertexArrays(1, vao);
+        gl::BindVertexArray(*vao);
+        gl::GenBuffers(1, vbo);
+        gl::BindBuffer(GL_ARRAY_BUFFER, *vbo);
+        gl::EnableVertexAttribArray(0);
+        gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    }
     gl::BindVertexArray(0);
     return true;
 }
@@ -221,8 +226,6 @@ void UiLayer::shape(const Plan& plan, const std::vector<Box>& boxes) {
     for (const Rect& r : blended) quad(r);
     blended_vertices_ = static_cast<int>(v.size() / 2);
     if (solid.area() > 0) quad(solid);
-    opaque_ = {static_cast<float>(solid.x0), static_cast<float>(solid.y0), static_cast<float>(solid.x1),
-               static_cast<float>(solid.y1), solid.area() > 0};
     copied_vertices_ = static_cast<int>(v.size() / 2) - blended_vertices_;
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
@@ -249,17 +252,34 @@ void UiLayer::composite() {
     gl::UseProgram(0);
 }
 
-UiLayer::Box UiLayer::opaque_part() const { return opaque_.opaque ? opaque_ : Box{0, 0, 0, 0}; }
+UiLayer::Box UiLayer::opaque_inside(const std::vector<Box>& boxes, int width, int height) {
+    Box best{0, 0, 0, 0};
+    float best_area = 0;
+    for (const Box& b : boxes) {
+        if (!b.opaque) continue;
+        const Box inside{std::max(0.0f, std::ceil(b.x0)), std::max(0.0f, std::ceil(b.y0)),
+                         std::min(static_cast<float>(width), std::floor(b.x1)),
+                         std::min(static_cast<float>(height), std::floor(b.y1)), true};
+        const float area = std::max(0.0f, inside.x1 - inside.x0) * std::max(0.0f, inside.y1 - inside.y0);
+        if (area > best_area) best = inside, best_area = area;
+    }
+    return best;
+}
 
-void UiLayer::hold_depth() const {
-    if (!copied_vertices_) return;
+void UiLayer::hold_depth(const Box& where, int width, int height) {
+    if (!where.opaque || where.x1 <= where.x0 || where.y1 <= where.y0 || width <= 0 || height <= 0) return;
+    const float l = where.x0 / width * 2 - 1, r = where.x1 / width * 2 - 1;
+    const float b = where.y0 / height * 2 - 1, t = where.y1 / height * 2 - 1;
+    const float v[] = {l, b, r, b, r, t, l, b, r, t, l, t};
     depth_program_.use();
-    gl::BindVertexArray(vao_);
+    gl::BindVertexArray(depth_vao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, depth_vbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
     gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_ALWAYS);
     gl::DepthMask(GL_TRUE);
-    gl::DrawArrays(GL_TRIANGLES, blended_vertices_, copied_vertices_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
     gl::DepthFunc(GL_LESS);
     gl::Disable(GL_DEPTH_TEST);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

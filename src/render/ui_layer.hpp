@@ -56,11 +56,12 @@ public:
     // Redraws the layer: `draw` draws the plan's run into the bound (layer)
     // framebuffer. The caller's framebuffer is bound again afterwards.
     void build(const std::function<void()>& draw);
-    // Where the layer is opaque, whole window pixels (empty: nowhere).
-    [[nodiscard]] Box opaque_part() const;
-    // Writes the nearest depth where the layer is opaque, and no colour:
-    // what the 3D scene would draw there is hidden under the layer anyway.
-    void hold_depth() const;
+    // The largest of the opaque `boxes`, to whole pixels inside it, in a
+    // window of `width` x `height`; not `opaque` when there is none.
+    [[nodiscard]] static Box opaque_inside(const std::vector<Box>& boxes, int width, int height);
+    // Writes the nearest depth in `where` (an opaque_inside() box), and no
+    // colour: what the 3D scene would draw there is hidden by the UI anyway.
+    void hold_depth(const Box& where, int width, int height);
     // Lays the layer over the bound framebuffer: blended, except where an
     // opaque drawing of the run makes it opaque (copied). Leaves the
     // blending at source alpha over, the program and the vertex array unbound.
@@ -75,11 +76,11 @@ private:
     void release();
 
     Program program_, depth_program_;
-    GLuint vao_ = 0, vbo_ = 0;
+    GLuint vao_ = 0, vbo_ = 0;              // the composite's bands
+    GLuint depth_vao_ = 0, depth_vbo_ = 0;  // hold_depth()'s rect
     GLuint texture_ = 0, framebuffer_ = 0;
     int tex_width_ = 0, tex_height_ = 0;
     int blended_vertices_ = 0, copied_vertices_ = 0;  // of the composite pass, in vbo_, in that order
-    Box opaque_{0, 0, 0, 0};
 
     // The run the layer holds, where it stood, and the window it was drawn for.
     std::vector<std::uint64_t> kept_;

@@ -299,12 +299,15 @@ UiLayer::Box UiPainter::prepare_layered(int width, int height) {
     layered_vertices_.swap(vertices_);
     layered_pieces_.swap(pieces_);
     clear_queue();
-    return plan_.empty() ? UiLayer::Box{0, 0, 0, 0} : layer_.opaque_part();
+    // Every piece queued is drawn, live or through the layer: under the
+    // largest opaque one nothing drawn before the screen UI shows.
+    occluder_ = UiLayer::opaque_inside(boxes_, width, height);
+    occluder_width_ = width;
+    occluder_height_ = height;
+    return occluder_;
 }
 
-void UiPainter::hold_depth() const {
-    if (!plan_.empty()) layer_.hold_depth();
-}
+void UiPainter::hold_depth() { layer_.hold_depth(occluder_, occluder_width_, occluder_height_); }
 
 void UiPainter::flush_layered() {
     flush();  // anything queued since prepare_layered() goes under the layer

@@ -55,13 +55,13 @@ public:
     // `width` x `height` pixels, drawn the same way frame after frame (the
     // screen UI): what did not change since the last frame will come from
     // the cached layer. Other drawings may be queued and flushed before
-    // flush_layered() draws it. Returns where the layer will be opaque:
-    // nothing drawn under it there will show.
+    // flush_layered() draws it. Returns where it will be opaque (the
+    // largest opaque piece): nothing drawn under it there will show.
     UiLayer::Box prepare_layered(int width, int height);
     // Draws the layer prepare_layered() set aside, over what is drawn.
     void flush_layered();
     // Writes the nearest depth where the prepared layer will be opaque.
-    void hold_depth() const;
+    void hold_depth();
 
     // Ends a frame: releases textures of pictures no longer shown.
     void end_frame();
@@ -125,6 +125,8 @@ private:
     std::vector<Vertex> layered_vertices_;
     std::vector<Piece> layered_pieces_;
     UiLayer::Plan plan_;
+    UiLayer::Box occluder_{0, 0, 0, 0};
+    int occluder_width_ = 0, occluder_height_ = 0;
     GLuint vao_ = 0, vbo_ = 0;
     std::size_t vbo_bytes_ = 0;
     UiLayer layer_;

@@ -156,53 +156,60 @@ TEST_F(RenderUiLayer, FramesDrawnFromTheLayerLookLikeFramesDrawnLive) {
     EXPECT_LE(largest_difference(released, green_live), 2);
 }
 
-// Under an opaque panel held in the layer the 3D scene and the world UI are
-// not drawn; around it they are, as in a frame drawn live.
-TEST_F(RenderUiLayer, TheSceneAroundAnOpaquePanelIsDrawnAsWithoutTheLayer) {
-    TestWorld w([](Engine& e) {
-        Object& cam = e.create("Main Camera");
-        cam.add<Camera>();
-        cam.set_local_position({0, 11, 9});
-        cam.set_euler_angles({-50, 0, 0});
-        Object& ground = e.create("ground");
-        ground.add<Look>(scenes::Shape::ground, Color{0.46f, 0.70f, 0.36f, 1}).size = {40, 1, 40};
-        for (int i = 0; i < 7; ++i) {
-            Object& unit = e.create("unit");
-            unit.add<Look>(scenes::Shape::melee_unit, Color{0.25f, 0.5f, 0.95f, 1}).level = 1 + i;
-            unit.set_local_position({-3.0f + static_cast<float>(i), 0, 0});
-            Object& bar = e.create("bar");
-            bar.add<WorldCanvas>().pixels_per_unit = 100;
-            bar.set_local_position({-3.0f + static_cast<float>(i), 2, 0});
-            bar.add<UiRect>(Rect{-40, -8, 80, 16});
-            bar.add<Image>().color = {0.2f, 0.9f, 0.2f, 1};
-        }
-        Object& dim = e.create("dim");
-        dim.add<UiRect>(Rect{0, 0, 1080, 1920});
-        dim.add<Image>().color = {0, 0, 0, 0.5f};
-        Object& panel = e.create("panel");
-        panel.add<UiRect>(Rect{300, 500, 480, 900});  // over the middle units, not the outer ones
-        panel.add<Image>().color = {0.15f, 0.17f, 0.3f, 1};
-        Object& title = e.create("title", &panel);
-        title.add<UiRect>(Rect{0, 40, 480, 120});
-        title.add<Text>("UNITS", 80).color = {1, 0.8f, 0.2f, 1};
-        for (int i = 0; i < 6; ++i) {
-            Object& slot = e.create("slot", &panel);
-            slot.add<UiRect>(Rect{40.0f + 140.0f * static_cast<float>(i % 3), 200.0f + 200.0f * static_cast<float>(i / 3), 120, 160});
-            auto& look = slot.add<Image>();
-            look.color = {0.3f, 0.5f, 0.9f, 1};
-            look.corner_radius = 20;
-        }
-    });
+// Units on the ground with health bars, under a dimmed screen with a panel
+// over the middle units; `panel_alpha` 1 makes the panel opaque.
+void scene_under_panel(Engine& e, float panel_alpha) {
+    Object& cam = e.create("Main Camera");
+    cam.add<Camera>();
+    cam.set_local_position({0, 11, 9});
+    cam.set_euler_angles({-50, 0, 0});
+    Object& ground = e.create("ground");
+    ground.add<Look>(scenes::Shape::ground, Color{0.46f, 0.70f, 0.36f, 1}).size = {40, 1, 40};
+    for (int i = 0; i < 7; ++i) {
+        Object& unit = e.create("unit");
+        unit.add<Look>(scenes::Shape::melee_unit, Color{0.25f, 0.5f, 0.95f, 1}).level = 1 + i;
+        unit.set_local_position({-3.0f + static_cast<float>(i), 0, 0});
+        Object& bar = e.create("bar");
+        bar.add<WorldCanvas>().pixels_per_unit = 100;
+        bar.set_local_position({-3.0f + static_cast<float>(i), 2, 0});
+        bar.add<UiRect>(Rect{-40, -8, 80, 16});
+        bar.add<Image>().color = {0.2f, 0.9f, 0.2f, 1};
+    }
+    Object& dim = e.create("dim");
+    dim.add<UiRect>(Rect{0, 0, 1080, 1920});
+    dim.add<Image>().color = {0, 0, 0, 0.5f};
+    Object& panel = e.create("panel");
+    panel.add<UiRect>(Rect{300, 500, 480, 900});  // over the middle units, not the outer ones
+    panel.add<Image>().color = {0.15f, 0.17f, 0.3f, panel_alpha};
+    Object& title = e.create("title", &panel);
+    title.add<UiRect>(Rect{0, 40, 480, 120});
+    title.add<Text>("UNITS", 80).color = {1, 0.8f, 0.2f, 1};
+    for (int i = 0; i < 6; ++i) {
+        Object& slot = e.create("slot", &panel);
+        slot.add<UiRect>(Rect{40.0f + 140.0f * static_cast<float>(i % 3), 200.0f + 200.0f * static_cast<float>(i / 3), 120, 160});
+        auto& look = slot.add<Image>();
+        look.color = {0.3f, 0.5f, 0.9f, 1};
+        look.corner_radius = 20;
+    }
+}
+
+// Under an opaque panel the 3D scene and the world UI are not drawn; around
+// it they are, as under a panel a hair short of opaque, in a frame drawn live
+// as in frames drawn through the layer.
+TEST_F(RenderUiLayer, TheSceneAroundAnOpaquePanelIsDrawnAsUnderOneThatShowsIt) {
+    TestWorld opaque([](Engine& e) { scene_under_panel(e, 1.0f); });
+    TestWorld almost([](Engine& e) { scene_under_panel(e, 0.999f); });
     TestWorld empty([](Engine&) {});
     constexpr int kW = 540, kH = 960;
     (void)render(*empty.engine, kW, kH);
-    const Shot live = render(*w.engine, kW, kH);
-    const Shot built = render(*w.engine, kW, kH);
-    const Shot cached = render(*w.engine, kW, kH);
+    const Shot reference = render(*almost.engine, kW, kH);
+    (void)render(*empty.engine, kW, kH);
+    const Shot live = render(*opaque.engine, kW, kH);
+    const Shot built = render(*opaque.engine, kW, kH);
+    const Shot cached = render(*opaque.engine, kW, kH);
     cached.save_if_asked("ui_layer_over_scene");
-    EXPECT_GT(live.distinct_colors(), 50) << "the scene is drawn around the panel";
-    EXPECT_LE(largest_difference(built, live), 2);
-    EXPECT_LE(largest_difference(cached, live), 2);
+    EXPECT_GT(reference.distinct_colors(), 50) << "the scene is drawn around the panel";
+    for (const Shot* s : {&live, &built, &cached}) EXPECT_LE(largest_difference(*s, reference), 2);
 }
 
 }  // namespace
