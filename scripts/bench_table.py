@@ -6,9 +6,15 @@ one table: each figure beside its goal.
 
 The window benchmarks need a display: without DISPLAY the run goes through
 xvfb-run with a 1080x1920 screen. LP_NUM_THREADS (the software renderer's
-threads) is passed on; BENCH_CPUS=0-3 pins the run to those cores."""
+threads) is passed on; BENCH_CPUS=0-3 pins the run to those cores.
+
+The binary runs BENCH_RUNS times (default 3), each in a process of its own;
+each figure is the median of the runs, and the runs' own figures stand beside
+it: on a machine shared with other work one busy moment moves a single run's
+99th percentile, the median of three much less."""
 import json
 import os
+import statistics
 import shutil
 import subprocess
 import sys
@@ -61,40 +67,54 @@ def cell(value, unit):
     return ("%.0f %s" if value >= 100 else "%.2f %s") % (value, unit)
 
 
+def median_of(benchmarks, key):
+    values = [b[key] for b in benchmarks if key in b]
+    return statistics.median(values) if values else None
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
+    runs = max(1, int(os.environ.get("BENCH_RUNS", "3")))
     load_before = load_average()
-    results = run(sys.argv[1])
-    print("cores: %d online, LP_NUM_THREADS=%s, pinned to %s" % (
-        os.cpu_count(), os.environ.get("LP_NUM_THREADS", "(default)"), os.environ.get("BENCH_CPUS", "(none)")))
+    results = [run(sys.argv[1]) for _ in range(runs)]
+    print("cores: %d online, LP_NUM_THREADS=%s, pinned to %s; %d runs" % (
+        os.cpu_count(), os.environ.get("LP_NUM_THREADS", "(default)"), os.environ.get("BENCH_CPUS", "(none)"), runs))
     # Wall-clock frame times swing with what else the machine runs: say how busy it was.
     print("machine load (1-minute average): %s before, %s after" % (load_before, load_average()))
     print()
-    print("| what | median | p99 / figure | goal | met | CPU/frame median, p99 (all threads) |")
-    print("|---|---|---|---|---|---|")
+    print("| what | median | p99 / figure | goal | met | each run | CPU/frame median, p99 (all threads) |")
+    print("|---|---|---|---|---|---|---|")
     missed = 0
     for name, counter, what, goal, unit in ROWS:
-        b = results.get(name + "/iterations:1") or results.get(name) or next(
-            (v for k, v in results.items() if k.startswith(name + "/")), None)
-        if b is None or b.get("error_occurred"):
-            print("| %s | - | %s | %s | no | - |" % (what, b.get("error_message", "not run") if b else "not run",
-                                               cell(goal, unit)))
+        found = [find(r, name) for r in results]
+        ok = [b for b in found if b is not None and not b.get("error_occurred")]
+        if not ok:
+            b = next((b for b in found if b is not None), None)
+            print("| %s | - | %s | %s | no | - | - |" % (what, b.get("error_message", "not run") if b else "not run",
+                                                       cell(goal, unit)))
             missed += goal is not None
             continue
-        value = b.get(counter)
-        median = b.get(MEDIAN.get(counter, ""), None)
+        value = median_of(ok, counter)
+        median = median_of(ok, MEDIAN.get(counter, ""))
         met = "-" if goal is None else ("yes" if value is not None and value <= goal else "no")
         missed += met == "no"
+        each = ", ".join(cell(b.get(counter), "").strip() for b in ok)
         cpu = "-"
-        if "median_cpu_ms" in b:
-            cpu = "%s, %s" % (cell(b["median_cpu_ms"], "ms"), cell(b["p99_cpu_ms"], "ms"))
-            if "median_main_cpu_ms" in b:
-                cpu += " (game thread %s)" % cell(b["median_main_cpu_ms"], "ms")
-        print("| %s | %s | %s | %s | %s | %s |" % (what, cell(median, unit), cell(value, unit),
-                                                   "reported" if goal is None else "<= " + cell(goal, unit), met, cpu))
+        if "median_cpu_ms" in ok[0]:
+            cpu = "%s, %s" % (cell(median_of(ok, "median_cpu_ms"), "ms"), cell(median_of(ok, "p99_cpu_ms"), "ms"))
+            if "median_main_cpu_ms" in ok[0]:
+                cpu += " (game thread %s)" % cell(median_of(ok, "median_main_cpu_ms"), "ms")
+        print("| %s | %s | %s | %s | %s | %s | %s |" % (what, cell(median, unit), cell(value, unit),
+                                                        "reported" if goal is None else "<= " + cell(goal, unit),
+                                                        met, each, cpu))
     print()
     print("every goal met" if missed == 0 else "%d goal(s) missed" % missed)
+
+
+def find(results, name):
+    return results.get(name + "/iterations:1") or results.get(name) or next(
+        (v for k, v in results.items() if k.startswith(name + "/")), None)
 
 
 if __name__ == "__main__":
