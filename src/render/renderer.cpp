@@ -221,7 +221,7 @@ void Renderer::render(const platform::Engine& engine, const platform::Viewport& 
         const glm::vec2 offset = options.shake + camera_kick(*camera, engine.time());
         view = glm::translate(glm::mat4(1.0f), glm::vec3(-offset, 0.0f)) * view;
         const glm::mat4 view_proj = vp.fit_clip() * camera->projection() * view;
-        scene_.collect(engine);
+        scene_.collect(engine, view_proj, {hidden.x0, hidden.y0, hidden.x1, hidden.y1, vp.width, vp.height});
         painter_.hold_depth();
         scene_.draw(view_proj);
         gl::check("3D pass");

@@ -164,7 +164,36 @@ void SceneRenderer::point_instances(GLsizei first) const {
     gl::VertexAttribPointer(kParams, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, params)));
 }
 
-void SceneRenderer::collect(const platform::Engine& engine) {
+namespace {
+
+// Whether everything a unit may draw, in any pose, with its badge above it,
+// lies inside `cover`. A box round the unit's feet, wider and taller than
+// its figure (a sword's reach, a fall, a jump, the badge) is tested.
+bool behind(const platform::Look& look, const glm::mat4& world, const glm::mat4& view_proj,
+            const SceneRenderer::Cover& cover) {
+    if (cover.x1 <= cover.x0 || cover.y1 <= cover.y0 || cover.width <= 0 || cover.height <= 0) return false;
+    const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                  glm::length(glm::vec3(world[2]))});
+    const float k = level_scale(look.level) * scale;
+    const float r = 1.6f * k * std::max(look.size.x, look.size.z), top = 3.2f * k * look.size.y;
+    const glm::vec3 feet(world[3]);
+    for (const float y : {-0.3f * k * look.size.y, top})
+        for (const float x : {-r, r})
+            for (const float z : {-r, r}) {
+                const glm::vec4 p = view_proj * glm::vec4(feet + glm::vec3(x, y, z), 1.0f);
+                if (p.w <= 0.0f) return false;
+                const float wx = (p.x / p.w * 0.5f + 0.5f) * static_cast<float>(cover.width);
+                const float wy = (p.y / p.w * 0.5f + 0.5f) * static_cast<float>(cover.height);
+                if (wx < cover.x0 || wx > cover.x1 || wy < cover.y0 || wy > cover.y1) return false;
+            }
+    return true;
+}
+
+}  // namespace
+
+void SceneRenderer::collect(const platform::Engine& engine) { collect(engine, glm::mat4(1.0f), Cover{}); }
+
+void SceneRenderer::collect(const platform::Engine& engine, const glm::mat4& view_proj, const Cover& cover) {
     opaque_.clear();
     translucent_.clear();
     badges_.clear();
@@ -186,6 +215,7 @@ void SceneRenderer::collect(const platform::Engine& engine) {
         }
         const scenes::Shape shape = l->shape_as<scenes::Shape>();
         const bool is_unit = shape == scenes::Shape::melee_unit || shape == scenes::Shape::archer_unit;
+        if (is_unit && !l->held && behind(*l, l->object().world_matrix(), view_proj, cover)) continue;
         const std::size_t first = opaque_.size();
         if (is_unit) m = feedback_model(*l, m, engine.time());
         build_look(*l, m, time, opaque_, translucent_);

@@ -35,8 +35,18 @@ class SceneRenderer {
 public:
     [[nodiscard]] bool init(std::string& error);
 
+    // A window rect (pixels, bottom row 0) that opaque screen UI covers this
+    // frame, in a window of `width` x `height`.
+    struct Cover {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        int width = 0, height = 0;
+    };
     // Gathers the frame's parts and badges from the engine (no GL calls).
-    void collect(const platform::Engine& engine);
+    // Units wholly behind `cover`, seen through `view_proj`, are left out: a
+    // software renderer pays for a unit's triangles even where the depth
+    // test rejects every pixel.
+    void collect(const platform::Engine& engine, const glm::mat4& view_proj, const Cover& cover);
+    void collect(const platform::Engine& engine);  // nothing covered
     // Draws them; `view_proj` already includes the window fit.
     void draw(const glm::mat4& view_proj) { draw(opaque_, ground_parts_, translucent_, view_proj); }
     // Draws other parts the same way (unit portraits); the first `ground` opaque ones get the ground's tiles.

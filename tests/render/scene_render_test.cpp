@@ -1,11 +1,16 @@
 // The 3D pass and world UI, rendered in-process from small scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "gl_fixture.hpp"
 #include "runtime/camera.hpp"
 #include "runtime/effects.hpp"
 #include "runtime/look.hpp"
 #include "render/figure.hpp"
+#include "render/scene_renderer.hpp"
 #include "runtime/viewport.hpp"
 #include "scenes/shapes.hpp"
 
@@ -242,6 +247,54 @@ TEST_F(RenderScene, PosedUnitsAndEffects) {
                       int(sparkle.y) + 80),
               10)
         << "the sparkle burst shows around its effect a third of a second after play";
+}
+
+}  // namespace
+
+namespace {
+
+// Opaque screen UI (an open panel) hides the units wholly behind it: they are
+// left out of the 3D pass, their badges with them; a unit the panel only
+// partly covers, and a held unit, are kept.
+TEST(RenderSceneCover, UnitsWhollyBehindOpaqueUiAreLeftOut) {
+    constexpr int kW = 540, kH = 960;
+    struct Case {
+        const char* what;
+        float half_px;  // half the side of a square cover round the unit's middle
+        bool held;
+        bool kept;
+    };
+    const Case cases[] = {{"no cover", 0, false, true},
+                          {"a cover far larger than the unit", 320, false, false},
+                          {"a cover over the unit's middle only", 12, false, true},
+                          {"a held unit under a large cover", 320, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w([&](Engine& e) {
+            camera(e);
+            look(e, "ground", scenes::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {40, 1, 40};
+            look(e, "covered", scenes::Shape::melee_unit, {0.25f, 0.5f, 0.95f, 1}, {0, 0, 0}, 5)
+                .get<Look>()->held = c.held;
+            look(e, "beside", scenes::Shape::archer_unit, {0.25f, 0.7f, 0.4f, 1}, {14, 0, 0}, 3);
+        });
+        w.engine->step();
+        const Camera& cam = *w.engine->main_camera();
+        const glm::mat4 view_proj = Viewport::fit(kW, kH).fit_clip() * cam.projection() * cam.view();
+        const glm::vec2 middle = window_point(*w.engine, {0, 0.6f, 0}, kW, kH);
+        const float y = static_cast<float>(kH) - middle.y;  // the cover counts rows from the bottom
+        const render::SceneRenderer::Cover cover{middle.x - c.half_px, y - c.half_px, middle.x + c.half_px,
+                                                 y + c.half_px, kW, kH};
+        render::SceneRenderer scene;
+        scene.collect(*w.engine, view_proj, cover);
+        std::vector<std::string> badges;
+        for (const render::Badge& b : scene.badges()) badges.push_back(b.unit->name());
+        const bool kept = std::find(badges.begin(), badges.end(), "covered") != badges.end();
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_NE(std::find(badges.begin(), badges.end(), "beside"), badges.end()) << "the unit beside is drawn";
+        render::SceneRenderer uncovered;
+        uncovered.collect(*w.engine);
+        EXPECT_EQ(scene.opaque().size() < uncovered.opaque().size(), !c.kept) << "its parts go with its badge";
+    }
 }
 
 }  // namespace
