@@ -243,13 +243,11 @@ void SceneRenderer::add(const Part& p) {
                           glm::vec2(p.unlit ? 1.0f : 0.0f, round_inner(p.primitive))});
 }
 
-void SceneRenderer::add_grouped(const Part* first, const Part* last, Which which) {
+void SceneRenderer::add_grouped(const Part* first, const Part* last) {
     // Opaque parts may be drawn in any order (the depth test sorts them out):
     // one run of each primitive.
     for (int i = 0; i < static_cast<int>(Primitive::count); ++i) {
         const auto primitive = static_cast<Primitive>(i);
-        const bool round = round_inner(primitive) >= 0.0f;
-        if ((which == Which::square && round) || (which == Which::round && !round)) continue;
         const auto start = static_cast<GLsizei>(instances_.size());
         for (const Part* p = first; p != last; ++p)
             if (p->primitive == primitive) add(*p);
@@ -269,10 +267,17 @@ void SceneRenderer::add_in_order(const Part* first, const Part* last) {
     }
 }
 
-void SceneRenderer::draw_runs(std::size_t from, std::size_t to) const {
+void SceneRenderer::draw_runs(std::size_t from, std::size_t to, const Pass* pass) const {
+    const Pass* in_use = nullptr;
     for (std::size_t r = from; r < to; ++r) {
         const Run& run = runs_[r];
         const auto i = static_cast<int>(run.primitive);
+        // Without a pass given, a run of round shapes takes the round one.
+        const Pass* p = pass ? pass : round_inner(run.primitive) >= 0.0f ? &round_ : &lit_;
+        if (p != in_use) {
+            p->program.use();
+            in_use = p;
+        }
         point_instances(run.first);
         gl::DrawArraysInstanced(GL_TRIANGLES, mesh_first_[i], mesh_count_[i], run.count);
     }
@@ -284,11 +289,9 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     runs_.clear();
     ground = std::min(ground, opaque.size());
     const Part* parts = opaque.data();
-    add_grouped(parts, parts + ground, Which::all);
-    const std::size_t square_runs = runs_.size();
-    add_grouped(parts + ground, parts + opaque.size(), Which::square);
-    const std::size_t round_runs = runs_.size();
-    add_grouped(parts + ground, parts + opaque.size(), Which::round);
+    add_grouped(parts, parts + ground);
+    const std::size_t ground_runs = runs_.size();
+    add_grouped(parts + ground, parts + opaque.size());
     const std::size_t translucent_runs = runs_.size();
     add_in_order(translucent.data(), translucent.data() + translucent.size());
     if (instances_.empty()) return;
@@ -313,18 +316,14 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::Disable(GL_BLEND);
-    ground_.program.use();
-    draw_runs(0, square_runs);
-    lit_.program.use();
-    draw_runs(square_runs, round_runs);
-    // The round pass draws the round opaque parts and then all translucent ones.
-    round_.program.use();
-    draw_runs(round_runs, translucent_runs);
+    draw_runs(0, ground_runs, &ground_);
+    draw_runs(ground_runs, translucent_runs, nullptr);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    draw_runs(translucent_runs, runs_.size());
+    // Everything translucent in one pass that can cut shapes round, to keep its order.
+    draw_runs(translucent_runs, runs_.size(), &round_);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
     gl::BindVertexArray(0);

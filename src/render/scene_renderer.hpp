@@ -77,12 +77,12 @@ private:
         GLint u_view_proj = -1;
         [[nodiscard]] bool build(const char* defines, std::string& error);
     };
-    enum class Which { all, square, round };  // the opaque parts one group of runs takes
     void add(const Part& p);
-    void add_grouped(const Part* first, const Part* last, Which which);
+    void add_grouped(const Part* first, const Part* last);
     void add_in_order(const Part* first, const Part* last);
     void point_instances(GLsizei first) const;
-    void draw_runs(std::size_t from, std::size_t to) const;
+    // Draws runs [from, to) with `pass`, or with the lit or the round pass as each run's shape needs.
+    void draw_runs(std::size_t from, std::size_t to, const Pass* pass) const;
 
     MeshLibrary meshes_;
     Pass lit_, ground_, round_;  // the ground's pass adds its tiles; the round one cuts shapes round

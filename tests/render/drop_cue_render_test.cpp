@@ -21,16 +21,20 @@ namespace {
 
 class RenderDropCues : public GlFixture {};
 
+// A camera at `eye` looking at the middle of a field of grass.
+void camera_over_grass(Engine& e, glm::vec3 eye) {
+    Object& cam = e.create("Main Camera");
+    cam.add<Camera>();
+    cam.set_local_position(eye);
+    cam.look_at({0, 0, 0});
+    e.create("ground").add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
+}
+
 TEST_F(RenderDropCues, MoveMergeAndNoAreTellApartOnTheirCells) {
     const scenes::Shape shapes[] = {scenes::Shape::cell_highlight, scenes::Shape::cell_merge, scenes::Shape::cell_refuse};
     const Color colors[] = {{1.0f, 0.92f, 0.35f, 0.75f}, {1.0f, 0.92f, 0.35f, 0.75f}, {0.92f, 0.16f, 0.14f, 1}};
     TestWorld w([&](Engine& e) {
-        Object& cam = e.create("Main Camera");
-        cam.add<Camera>();
-        cam.set_local_position({0, 9, 7});
-        cam.look_at({0, 0, 0});
-        Object& ground = e.create("ground");
-        ground.add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
+        camera_over_grass(e, {0, 9, 7});
         for (int i = 0; i < 3; ++i) {
             Object& o = e.create("cue");
             o.set_local_position({-2.0f + 2.0f * static_cast<float>(i), 0.06f, 0});
@@ -57,19 +61,12 @@ TEST_F(RenderDropCues, MoveMergeAndNoAreTellApartOnTheirCells) {
     }
 }
 
-}  // namespace
-
 // The move cue's ring is cut round from a square per pixel: solid all round
 // its band, open in the middle and at the square's corners.
 TEST_F(RenderDropCues, TheMoveRingIsRoundWithAnOpenMiddle) {
     constexpr float kSide = 3.0f;  // the cell, world units
     TestWorld w([&](Engine& e) {
-        Object& cam = e.create("Main Camera");
-        cam.add<Camera>();
-        cam.set_local_position({0, 8, 1});
-        cam.look_at({0, 0, 0});
-        Object& ground = e.create("ground");
-        ground.add<Look>(scenes::Shape::ground, Color{0.42f, 0.66f, 0.34f, 1}, glm::vec3(30, 0, 30));
+        camera_over_grass(e, {0, 8, 1});
         Object& o = e.create("cue");
         o.set_local_position({0, 0.06f, 0});
         o.add<Look>(scenes::Shape::cell_highlight, Color{1.0f, 0.92f, 0.35f, 0.75f}, glm::vec3(kSide, 0.05f, kSide));
@@ -95,3 +92,5 @@ TEST_F(RenderDropCues, TheMoveRingIsRoundWithAnOpenMiddle) {
     EXPECT_EQ(solid_at(0.12f, 60.0f), 0) << "inside the band is open";
     EXPECT_EQ(solid_at(0.34f, 45.0f), 0) << "the square's corner is cut away";
 }
+
+}  // namespace

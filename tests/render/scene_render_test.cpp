@@ -249,10 +249,6 @@ TEST_F(RenderScene, PosedUnitsAndEffects) {
         << "the sparkle burst shows around its effect a third of a second after play";
 }
 
-}  // namespace
-
-namespace {
-
 // Opaque screen UI (an open panel) hides the units wholly behind it: they are
 // left out of the 3D pass, their badges with them; a unit the panel only
 // partly covers, and a held unit, are kept.
