@@ -4,6 +4,7 @@
 // time, and reading it as the other kind gives that kind's default. Every setter
 // is durable when it returns, as far as a crash of the game goes (inside a
 // PrefsBatch: when the batch ends).
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -22,10 +23,23 @@ public:
     virtual ~Prefs() = default;
     [[nodiscard]] virtual int get_int(std::string_view key) const = 0;
     [[nodiscard]] virtual std::string get_string(std::string_view key) const = 0;
-    virtual void set_int(std::string_view key, int value) = 0;
-    virtual void set_string(std::string_view key, std::string_view value) = 0;
+    void set_int(std::string_view key, int value) {
+        ++revision_;
+        store_int(key, value);
+    }
+    void set_string(std::string_view key, std::string_view value) {
+        ++revision_;
+        store_string(key, value);
+    }
     [[nodiscard]] virtual bool has_key(std::string_view key) const = 0;
-    virtual void delete_key(std::string_view key) = 0;
+    void delete_key(std::string_view key) {
+        ++revision_;
+        erase_key(key);
+    }
+    // Counts the setters and deletes called on this store: a reader that
+    // works something out from stored values every frame keeps its answer
+    // while the count stands still.
+    [[nodiscard]] std::uint64_t revision() const { return revision_; }
     // Every stored key with its value, sorted by key (the driver's state, tests).
     [[nodiscard]] virtual std::map<std::string, PrefValue> all() const = 0;
 
@@ -37,6 +51,15 @@ public:
     // Called at moments a player is not watching frames (a scene load): the
     // store may tidy its files here instead of inside a setter.
     virtual void idle() {}
+
+protected:
+    // What each store does for set_int, set_string and delete_key.
+    virtual void store_int(std::string_view key, int value) = 0;
+    virtual void store_string(std::string_view key, std::string_view value) = 0;
+    virtual void erase_key(std::string_view key) = 0;
+
+private:
+    std::uint64_t revision_ = 0;
 };
 
 // The setters of one scope as one durable write.
@@ -56,15 +79,16 @@ class MemoryPrefs final : public Prefs {
 public:
     [[nodiscard]] int get_int(std::string_view key) const override;
     [[nodiscard]] std::string get_string(std::string_view key) const override;
-    void set_int(std::string_view key, int value) override;
-    void set_string(std::string_view key, std::string_view value) override;
     [[nodiscard]] bool has_key(std::string_view key) const override;
-    void delete_key(std::string_view key) override;
     [[nodiscard]] std::map<std::string, PrefValue> all() const override;
 
     int writes = 0;  // setters and deletes called, for tests that count store traffic
 
 private:
+    void store_int(std::string_view key, int value) override;
+    void store_string(std::string_view key, std::string_view value) override;
+    void erase_key(std::string_view key) override;
+
     std::map<std::string, PrefValue, std::less<>> values_;
 };
 

@@ -16,12 +16,12 @@ std::string MemoryPrefs::get_string(std::string_view key) const {
     return {};
 }
 
-void MemoryPrefs::set_int(std::string_view key, int value) {
+void MemoryPrefs::store_int(std::string_view key, int value) {
     ++writes;
     values_.insert_or_assign(std::string(key), value);
 }
 
-void MemoryPrefs::set_string(std::string_view key, std::string_view value) {
+void MemoryPrefs::store_string(std::string_view key, std::string_view value) {
     ++writes;
     values_.insert_or_assign(std::string(key), std::string(value));
 }
@@ -30,7 +30,7 @@ std::map<std::string, PrefValue> MemoryPrefs::all() const { return {values_.begi
 
 bool MemoryPrefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void MemoryPrefs::delete_key(std::string_view key) {
+void MemoryPrefs::erase_key(std::string_view key) {
     ++writes;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);

@@ -404,7 +404,7 @@ std::string SqlitePrefs::get_string(std::string_view key) const {
     return v ? *v : std::string();
 }
 
-void SqlitePrefs::set_int(std::string_view key, int value) {
+void SqlitePrefs::store_int(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), value);
     if (!db_) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -412,7 +412,7 @@ void SqlitePrefs::set_int(std::string_view key, int value) {
     run_write(upsert_, key);
 }
 
-void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
+void SqlitePrefs::store_string(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
     if (!db_) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -422,7 +422,7 @@ void SqlitePrefs::set_string(std::string_view key, std::string_view value) {
 
 bool SqlitePrefs::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void SqlitePrefs::delete_key(std::string_view key) {
+void SqlitePrefs::erase_key(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
     if (!db_) return;

@@ -42,10 +42,7 @@ public:
 
     [[nodiscard]] int get_int(std::string_view key) const override;
     [[nodiscard]] std::string get_string(std::string_view key) const override;
-    void set_int(std::string_view key, int value) override;
-    void set_string(std::string_view key, std::string_view value) override;
     [[nodiscard]] bool has_key(std::string_view key) const override;
-    void delete_key(std::string_view key) override;
     [[nodiscard]] std::map<std::string, PrefValue> all() const override;
     void begin_batch() override;
     void end_batch() override;
@@ -55,6 +52,9 @@ public:
     [[nodiscard]] int log_pages() const { return log_pages_; }
 
 private:
+    void store_int(std::string_view key, int value) override;
+    void store_string(std::string_view key, std::string_view value) override;
+    void erase_key(std::string_view key) override;
     SqlitePrefs(std::filesystem::path file, Log& log, sqlite3* db);
     bool prepare(std::string& error);
     bool load(std::string& error);

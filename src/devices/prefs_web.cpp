@@ -110,22 +110,22 @@ public:
         const std::string* v = std::get_if<std::string>(&it->second);
         return v ? *v : std::string();
     }
-    void set_int(std::string_view key, int value) override {
-        values_.insert_or_assign(std::string(key), value);
-        store(key, "i:" + std::to_string(value));
-    }
-    void set_string(std::string_view key, std::string_view value) override {
-        values_.insert_or_assign(std::string(key), std::string(value));
-        store(key, "s:" + std::string(value));
-    }
     [[nodiscard]] bool has_key(std::string_view key) const override { return values_.find(key) != values_.end(); }
-    void delete_key(std::string_view key) override {
-        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-        store(key, std::nullopt);
-    }
     [[nodiscard]] std::map<std::string, PrefValue> all() const override { return {values_.begin(), values_.end()}; }
 
 private:
+    void store_int(std::string_view key, int value) override {
+        values_.insert_or_assign(std::string(key), value);
+        store(key, "i:" + std::to_string(value));
+    }
+    void store_string(std::string_view key, std::string_view value) override {
+        values_.insert_or_assign(std::string(key), std::string(value));
+        store(key, "s:" + std::string(value));
+    }
+    void erase_key(std::string_view key) override {
+        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+        store(key, std::nullopt);
+    }
     void store(std::string_view key, const std::optional<std::string>& value) {
         const std::string k = std::string(kPrefix) + std::string(key);
         const bool ok = mb_prefs_store(k.c_str(), value ? value->c_str() : nullptr) != 0;

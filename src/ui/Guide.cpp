@@ -6,6 +6,7 @@
 
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
+#include "devices/prefs.hpp"
 #include "profile/GameManager.hpp"
 #include "runtime/engine.hpp"
 #include "ui/UiManager.hpp"
@@ -49,7 +50,18 @@ void Guide::start() {
     recorded_ = GameManager::current().get_guide_steps();
 }
 
-int Guide::done_mask() const {
+int Guide::done_mask() {
+    const std::uint64_t revision = engine().prefs().revision();
+    const bool started = board_ && board_->game_start;
+    if (revision != done_revision_ || started != done_fight_started_) {
+        done_ = work_out_done_mask();
+        done_revision_ = revision;
+        done_fight_started_ = started;
+    }
+    return done_;
+}
+
+int Guide::work_out_done_mask() const {
     const GameManager& gm = GameManager::current();
     int done = gm.get_guide_steps();
     if (done < 0) done = gm.getlevel() > 0 ? kAll : 0;  // a profile older than the guide

@@ -16,6 +16,7 @@
 //
 // The hand's drawings let presses pass through to the board and controls; the
 // glow behind a pulsed control is drawn under that control.
+#include <cstdint>
 #include <vector>
 
 #include "runtime/scene.hpp"
@@ -47,7 +48,10 @@ public:
     [[nodiscard]] static const char* name(Step s);
 
 private:
-    [[nodiscard]] int done_mask() const;
+    // What is done, kept until the profile is written or the fight starts
+    // or ends (the only things it is worked out from).
+    [[nodiscard]] int done_mask();
+    [[nodiscard]] int work_out_done_mask() const;
     void record(int mask);
     [[nodiscard]] Step next_step(int done) const;
     [[nodiscard]] bool pair_on_board(glm::vec2& from, glm::vec2& to) const;
@@ -58,6 +62,9 @@ private:
     Step shown_ = Step::none;
     double shown_since_ = 0;  // game time the current step appeared
     int recorded_ = 0;        // the mask last written
+    int done_ = 0;            // done_mask()'s answer for these:
+    std::uint64_t done_revision_ = ~std::uint64_t{0};  // the store's revision
+    bool done_fight_started_ = false;
 };
 
 }  // namespace game

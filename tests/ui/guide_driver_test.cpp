@@ -93,6 +93,18 @@ TEST(UiGuideDriver, ALostFirstFightStillEndsTheFightStepAndAnOldProfileIsNotGuid
     EXPECT_EQ(s[0]["profile"]["guide_steps"], 7);
 }
 
+// What is done is read again as soon as the profile changes, with no reload
+// in between: a step marked done from outside goes at the next frame.
+TEST(UiGuideDriver, AStepMarkedDoneBetweenFramesEndsOnTheNextFrame) {
+    TempDir profile;
+    auto s = play(profile, "until scene levels\nframes 2\nstate\npref set guide_steps 2\nframes 1\nstate\n"
+                           "pref set guide_steps 0\nframes 1\nstate\n");
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["guide"], "fight");
+    EXPECT_EQ(s[1]["guide"], "none") << "the Fight step was marked done";
+    EXPECT_EQ(s[2]["guide"], "fight") << "and marked not done again";
+}
+
 // The video variant of a buy button keeps the price in sight, with the balance toward it.
 TEST(UiGuideDriver, TheVideoBuyButtonShowsThePriceAndTheBalanceTowardIt) {
     TempDir profile;
