@@ -18,6 +18,8 @@ constexpr double kTimeSlack = 1e-9;
 
 Animator& Animator::add_state(std::string name, double length, bool loop) {
     look_generation_ = ~std::uint64_t{0};
+    quiet_until_ = -std::numeric_limits<double>::infinity();
+    ++edits_;
     length = std::max(0.0, length);
     if (State* s = find(name)) {
         s->length = length;
@@ -33,6 +35,8 @@ bool Animator::add_event(std::string_view state, double time, std::function<void
     State* s = find(state);
     if (!s) return false;
     look_generation_ = ~std::uint64_t{0};
+    quiet_until_ = -std::numeric_limits<double>::infinity();
+    ++edits_;
     time = std::clamp(time, 0.0, s->length);
     auto at = std::upper_bound(s->events.begin(), s->events.end(), time,
                                [](double t, const Event& e) { return t < e.time; });
@@ -58,6 +62,7 @@ bool Animator::play(std::string_view name) {
             frames_ = 0;
             elapsed_ = 0.0;
             ++generation_;
+            quiet_until_ = -std::numeric_limits<double>::infinity();
             write_pose();
         }
         return true;
@@ -105,6 +110,12 @@ void Animator::step(float) {
 
 void Animator::fire_crossings(const State& state, double from, double to) {
     if (state.events.empty()) return;
+    // An event fires when from + slack < at <= to + slack. The frame before
+    // ended at `from` and found nothing at or before quiet_until_ after it,
+    // so below that this frame has nothing to fire either.
+    if (to + kTimeSlack < quiet_until_) return;
+    quiet_until_ = -std::numeric_limits<double>::infinity();
+    const std::uint64_t edits = edits_;
     const std::size_t index = current_;
     const std::uint64_t generation = generation_;
     const bool loop = state.loop && state.length > 0.0;
@@ -124,6 +135,24 @@ void Animator::fire_crossings(const State& state, double from, double to) {
             if (generation_ != generation || states_[index].events.size() != count) return;
         }
     }
+    // After a callback added a state or an event the next frame searches again.
+    if (edits_ == edits) quiet_until_ = next_event_after(states_[index], to);
+}
+
+double Animator::next_event_after(const State& state, double to) const {
+    const bool loop = state.loop && state.length > 0.0;
+    const double length = state.length;
+    // The cycle the search above ended in, one before it (in case rounding put
+    // its start past `to`) and the next one hold the earliest time to come;
+    // each time is worked out exactly as the search works it out.
+    const std::int64_t last = loop ? static_cast<std::int64_t>(std::floor((to + kTimeSlack) / length)) : 0;
+    double next = std::numeric_limits<double>::infinity();
+    for (std::int64_t c = std::max<std::int64_t>(0, last - 1); c <= (loop ? last + 1 : 0); ++c)
+        for (const Event& e : state.events) {
+            const double at = static_cast<double>(c) * length + e.time;
+            if (at > to + kTimeSlack) next = std::min(next, at);
+        }
+    return next;
 }
 
 void Animator::write_pose() {

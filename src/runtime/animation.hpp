@@ -20,6 +20,7 @@
 // the state, its time in the cycle, the cycle's length and its event times.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,9 @@ private:
 
     [[nodiscard]] State* find(std::string_view name);
     void fire_crossings(const State& s, double from, double to);
+    // The earliest event time of the current state, counted from its play,
+    // that lies after `to` (+infinity when none ever comes).
+    [[nodiscard]] double next_event_after(const State& s, double to) const;
     void write_pose();
 
     std::vector<State> states_;
@@ -79,6 +83,11 @@ private:
     // time frames_ changes (step() and play() set both) instead of at every read.
     double elapsed_ = 0.0;
     std::uint64_t generation_ = 0;  // counts plays, so an event that plays a state stops the old one
+    // Frames before this time fire nothing, so they skip the search for
+    // crossings. Worked out after each search that ran to its end; any play,
+    // added state or added event makes it unknown (-infinity) again.
+    double quiet_until_ = -std::numeric_limits<double>::infinity();
+    std::uint64_t edits_ = 0;  // counts added states and events
     Look* look_ = nullptr;
     // The play whose cycle length and event times the Look holds; any other
     // value (a new play, an added event or state) writes them again.

@@ -125,6 +125,17 @@ TEST_F(PlatformAnimation, AnEventThatPlaysAnotherStateEndsTheOldOnesCrossings) {
     EXPECT_EQ(fired, (std::vector<std::string>{"shoot", "cheer@2"})) << "the new state runs from the next frame";
 }
 
+TEST_F(PlatformAnimation, AStateChangedWhileItPlaysFiresByItsNewEventsAndLength) {
+    make(10, [this](Animator& a) { a.add_event("hit", 0.5, note("shot")); });
+    anim->play("hit");
+    run(6);  // past the shot: the next one is a cycle away
+    anim->add_event("hit", 0.8, note("late"));
+    run(2);
+    anim->add_state("hit", 0.9, true);  // a shorter cycle: the next shot comes sooner
+    run(9);
+    EXPECT_EQ(fired, (std::vector<std::string>{"shot@5", "late@8", "shot@14", "late@17"}));
+}
+
 TEST_F(PlatformAnimation, PlayingTheSameStateKeepsItRunning) {
     make(60, [this](Animator& a) { a.add_event("run", 0.0, note("step")); });
     anim->play("run");
