@@ -82,22 +82,34 @@ void Object::make_clean() const {
     kept_ = 0;
 }
 
+void Object::own_transform_changed(std::uint8_t still_kept) {
+    // The object's own world values in `still_kept` do not depend on what
+    // changed (its world position does not on its own rotation or scale, its
+    // world rotation not on any position or scale): they stay kept, with the
+    // very bits they had. Everything under it is worked out again.
+    const std::uint8_t keep = clean_ ? static_cast<std::uint8_t>(kept_ & still_kept) : std::uint8_t{0};
+    transform_changed();
+    if (keep == 0) return;
+    clean_ = true;  // its ancestors did not change: they are still clean
+    kept_ = keep;
+}
+
 void Object::set_local_position(const glm::vec3& p) {
     if (same_bits(&p, &local_position_, sizeof p)) return;
     local_position_ = p;
-    transform_changed();
+    own_transform_changed(kept_rotation | kept_forward);
 }
 
 void Object::set_local_rotation(const glm::quat& q) {
     if (same_bits(&q, &local_rotation_, sizeof q)) return;
     local_rotation_ = q;
-    transform_changed();
+    own_transform_changed(kept_position);
 }
 
 void Object::set_local_scale(const glm::vec3& s) {
     if (same_bits(&s, &local_scale_, sizeof s)) return;
     local_scale_ = s;
-    transform_changed();
+    own_transform_changed(kept_position | kept_rotation | kept_forward);
 }
 
 const glm::mat4& Object::world_matrix() const {

@@ -193,6 +193,9 @@ private:
     // is already marked.
     enum Kept : std::uint8_t { kept_position = 1, kept_rotation = 2, kept_matrix = 4, kept_inverse = 8, kept_forward = 16 };
     void transform_changed();
+    // A change of the object's own local transform: keeps those of its world
+    // values (Kept bits) that the change leaves as they were.
+    void own_transform_changed(std::uint8_t still_kept);
     void make_clean() const;
     [[nodiscard]] glm::vec3 work_out_position() const;
     [[nodiscard]] glm::quat work_out_rotation() const;

@@ -214,6 +214,9 @@ TEST(PlatformTransform, KeptWorldValuesFollowEveryChangeUpTheChain) {
         {"mid moves", [&] { mid.set_local_position(mid.local_position() - glm::vec3(0, 0, 1.0f)); }},
         {"mid set to what it holds", [&] { mid.set_local_rotation(mid.local_rotation()); }},
         {"unit placed in the world", [&] { unit.set_position({2.5f, 0.0f, -1.25f}); }},
+        {"unit turns", [&] { unit.set_euler_angles({0, 80, 5}); }},
+        {"unit moves", [&] { unit.set_local_position(unit.local_position() + glm::vec3(0, 0, 0.75f)); }},
+        {"unit scales", [&] { unit.set_local_scale(glm::vec3(2.0f, 1.0f, 0.5f)); }},
         {"mid under another parent", [&] { mid.set_parent(&other); other.set_local_position({4, 1, 2}); }},
         {"other turns", [&] { other.set_euler_angles({10, 45, 0}); }},
         {"unit right under the root", [&] { unit.set_parent(&other); }},
@@ -223,7 +226,7 @@ TEST(PlatformTransform, KeptWorldValuesFollowEveryChangeUpTheChain) {
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         // Read before the change, so that every value is kept when it happens.
-        (void)unit.position(), (void)unit.rotation(), (void)unit.world_matrix();
+        (void)unit.position(), (void)unit.rotation(), (void)unit.forward(), (void)unit.world_matrix();
         change();
         glm::vec3 p = unit.local_position();
         glm::quat q = unit.local_rotation();
@@ -237,7 +240,8 @@ TEST(PlatformTransform, KeptWorldValuesFollowEveryChangeUpTheChain) {
         }
         EXPECT_TRUE(same(unit.position(), p));
         EXPECT_TRUE(same(unit.rotation(), q));
-        EXPECT_TRUE(near(glm::vec3(unit.world_matrix()[3]), p));
+        EXPECT_TRUE(same(unit.forward(), q * glm::vec3(0, 0, -1)));
+        for (int c = 0; c < 4; ++c) EXPECT_TRUE(near(glm::vec3(unit.world_matrix()[c]), glm::vec3(m[c]))) << "column " << c;
         EXPECT_TRUE(near(glm::vec3(m[3]), p));
         const glm::vec3 world{2.5f, 0.0f, -1.25f};
         unit.set_position(world);
