@@ -108,6 +108,17 @@ glm::vec3 lit_colour(const Part& p, const glm::vec3& n) {
     return c * (ambient * 0.55f + diffuse * glm::vec3(0.78f, 0.74f, 0.68f));
 }
 
+// Clipping at the ground's plane: desktop OpenGL only. OpenGL ES 3.0 (the
+// web build) has no clip distances: there the ground is always one shaded
+// quad, which a GPU draws for next to nothing.
+#if defined(__EMSCRIPTEN__) || defined(MB_GLES)
+constexpr bool kClipsAtGround = false;
+void clip_at_ground(bool) {}
+#else
+constexpr bool kClipsAtGround = true;
+void clip_at_ground(bool on) { on ? gl::Enable(GL_CLIP_DISTANCE0) : gl::Disable(GL_CLIP_DISTANCE0); }
+#endif
+
 // The view lies on the ground when a few hundred dark tiles cover it; toward
 // the horizon the ground is shaded as one quad.
 constexpr std::size_t kMostDarkTiles = 600;
@@ -145,14 +156,7 @@ bool SceneRenderer::Pass::build(const char* defines, std::string& error) {
 }
 
 bool SceneRenderer::init(std::string& error) {
-    // OpenGL ES 3.0 (the web build) has no clip distances: there the ground is
-    // always one shaded quad, which a GPU draws for next to nothing.
-#if defined(__EMSCRIPTEN__) || defined(MB_GLES)
-    const std::string clip;
-#else
-    const std::string clip = "#define CLIP_GROUND 1\n";
-#endif
-    clips_at_ground_ = !clip.empty();
+    const std::string clip = kClipsAtGround ? "#define CLIP_GROUND 1\n" : "";
     if (!lit_.build(clip.c_str(), error) || !ground_.build("#define TILED 1\n", error) ||
         !round_.build((clip + "#define ROUND 1\n").c_str(), error))
         return false;
@@ -325,7 +329,7 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     const Part* parts = opaque.data();
     // A view wholly on the ground: its light tiles are cleared to, its dark ones drawn.
     std::optional<GroundTiles> tiles;
-    if (clips_at_ground_ && ground == 1 && parts[0].primitive == Primitive::quad && !parts[0].unlit)
+    if (kClipsAtGround && ground == 1 && parts[0].primitive == Primitive::quad && !parts[0].unlit)
         tiles = ground_tiles_in_view(view_proj, parts[0].model, kMostDarkTiles);
     if (tiles) {
         ground_tiles_.clear();
@@ -371,7 +375,7 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
         gl::DepthMask(GL_FALSE);
         draw_runs(0, ground_runs, &ground_);
         gl::DepthMask(GL_TRUE);
-        gl::Enable(GL_CLIP_DISTANCE0);
+        clip_at_ground(true);
     } else {
         draw_runs(0, ground_runs, &ground_);
     }
@@ -384,7 +388,7 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     draw_runs(translucent_runs, runs_.size(), &round_);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
-    if (tiles) gl::Disable(GL_CLIP_DISTANCE0);
+    if (tiles) clip_at_ground(false);
     gl::BindVertexArray(0);
 }
 

@@ -98,7 +98,6 @@ private:
     std::vector<Badge> badges_;
     bool holding_ = false;
     std::size_t ground_parts_ = 0;  // leading opaque parts that are ground (tiled)
-    bool clips_at_ground_ = false;  // the GL can clip at a plane: the ground may be drawn as its dark tiles
     std::vector<Part> ground_tiles_;  // this frame's dark tiles, when they stand for the ground
 };
 
