@@ -158,8 +158,8 @@ void Engine::refresh_live() {
     for (Component* c : marked) {
         c->touched_ = false;
         if (c->object().dead_ || !c->object().active_in_hierarchy()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours.push_back(b);
-        if (auto* st = dynamic_cast<Stepper*>(c)) steppers[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
+        if (Behaviour* b = c->as_behaviour_) behaviours.push_back(b);
+        if (Stepper* st = c->as_stepper_) steppers[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
     }
     if (!behaviours.empty()) starts_pending_ = true;
     std::vector<Behaviour*> behaviour_scratch;
@@ -404,6 +404,8 @@ void Engine::register_component(Component* c) {
     c->serial_ = next_serial_++;
     auto* b = dynamic_cast<Behaviour*>(c);
     auto* s = dynamic_cast<Stepper*>(c);
+    c->as_behaviour_ = b;
+    c->as_stepper_ = s;
     if (b) {
         behaviours_.push_back(b);
         awake_queue_.push_back(b);

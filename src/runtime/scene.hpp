@@ -18,8 +18,10 @@
 
 namespace platform {
 
+class Behaviour;
 class Engine;
 class Object;
+class Stepper;
 
 class Component {
 public:
@@ -33,6 +35,9 @@ private:
     Object* object_ = nullptr;
     std::uint64_t serial_ = 0;  // creation order, from the engine
     bool touched_ = false;      // the engine's mark while it updates its lists
+    // What the engine runs it as, found once when it is registered.
+    Behaviour* as_behaviour_ = nullptr;
+    Stepper* as_stepper_ = nullptr;
 };
 
 // A game behaviour: the engine calls awake() at creation (every object of a scene
