@@ -64,6 +64,10 @@ private:
     int nx_ = 1, nz_ = 1;
     std::vector<std::int32_t> start_;
     std::vector<std::int32_t> items_;
+    // The same grid holding only the blockers, in the same order: what a
+    // walker goes round is looked for among them alone.
+    std::vector<std::int32_t> blocker_start_;
+    std::vector<std::int32_t> blocker_items_;
     std::vector<std::int32_t> cell_of_;  // per agent, while building
     std::vector<std::int32_t> cursor_;   // per cell, while building
 };
@@ -79,7 +83,8 @@ void NavCrowd::rebuild(float dt) {
     for (std::size_t m = 0; m < members_.size(); ++m) {
         NavAgent* a = members_[m].get();
         if (!a) continue;  // its object is gone
-        members_[kept++] = members_[m];
+        if (kept != m) members_[kept] = members_[m];
+        ++kept;
         if (!(a->enabled_ || a->blocks_when_off) || a->group < 0 || !a->object().active_in_hierarchy()) continue;
         const glm::vec3 p = a->object().position();
         if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
@@ -153,6 +158,17 @@ void NavCrowd::rebuild(float dt) {
             items_[static_cast<std::size_t>(m)] = v;
         }
     }
+    if (blockers_ == 0) return;
+    blocker_start_.resize(cells + 1);
+    blocker_items_.clear();
+    for (std::size_t c = 0; c < cells; ++c) {
+        blocker_start_[c] = static_cast<std::int32_t>(blocker_items_.size());
+        for (std::int32_t k = start_[c]; k < start_[c + 1]; ++k) {
+            const std::int32_t j = items_[static_cast<std::size_t>(k)];
+            if (fixed_[static_cast<std::size_t>(j)]) blocker_items_.push_back(j);
+        }
+    }
+    blocker_start_[cells] = static_cast<std::int32_t>(blocker_items_.size());
 }
 
 // A blocker stands still, so pushing a walker straight back out of it would
@@ -181,9 +197,9 @@ glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 dest
     for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
         for (int x = std::max(0, cx - 1); x <= std::min(nx_ - 1, cx + 1); ++x) {
             const auto c = static_cast<std::size_t>(z * nx_ + x);
-            for (std::int32_t k = start_[c]; k < start_[c + 1] && count < normals.size(); ++k) {
-                const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-                if (j == i || !fixed_[j] || group_[j] != g) continue;
+            for (std::int32_t k = blocker_start_[c]; k < blocker_start_[c + 1] && count < normals.size(); ++k) {
+                const auto j = static_cast<std::size_t>(blocker_items_[static_cast<std::size_t>(k)]);
+                if (j == i || group_[j] != g) continue;
                 const float reach = r + radius_[j];
                 if (glm::length(destination - pos_[j]) < reach) continue;
                 const glm::vec2 d = here - pos_[j];
