@@ -1,12 +1,15 @@
 #include "runtime/turn.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "runtime/engine.hpp"
 
 namespace platform {
 
 namespace {
+
+bool same_bits(const glm::vec4& a, const glm::vec4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 float heading_of_direction(float x, float z) {
     if (x * x + z * z < 1e-12f) return 0.0f;
@@ -43,8 +46,21 @@ void Turner::start(const glm::vec3& point, double seconds) {
     from_ = o.rotation();
     const glm::vec3 at = o.position();
     const glm::vec2 d(point.x - at.x, point.z - at.z);
-    angle_ = glm::dot(d, d) < 1e-12f ? 0.0f : shortest_turn(heading_degrees(o), heading_toward(at, point));
-    frames_total_ = engine().frames_for(seconds);
+    if (glm::dot(d, d) < 1e-12f) {
+        angle_ = 0.0f;
+    } else {
+        const glm::vec4 key(at.x, at.z, point.x, point.z);
+        if (!same_bits(key, toward_from_to_)) {
+            toward_from_to_ = key;
+            toward_ = heading_toward(at, point);
+        }
+        angle_ = shortest_turn(heading_degrees(o), toward_);
+    }
+    if (seconds != seconds_) {
+        seconds_ = seconds;
+        frames_for_ = engine().frames_for(seconds);
+    }
+    frames_total_ = frames_for_;
     frames_left_ = frames_total_;
 }
 

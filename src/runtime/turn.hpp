@@ -17,6 +17,7 @@
 // closes 1/frames_for(seconds) of the remaining angle per frame.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 
 #include "runtime/scene.hpp"
 
@@ -45,6 +46,13 @@ private:
     float angle_ = 0.0f;                      // degrees still to turn from `from_`
     std::int64_t frames_total_ = 0;
     std::int64_t frames_left_ = 0;
+    // The heading toward the point of the last start, from where the object
+    // stood then (an archer renews its turn every frame, mostly toward a
+    // target that stands still): worked out again when either moved.
+    glm::vec4 toward_from_to_{std::numeric_limits<float>::quiet_NaN()};  // from.x, from.z, to.x, to.z
+    float toward_ = 0.0f;
+    std::int64_t frames_for_ = -1;  // frames_for(seconds) of the last start ...
+    double seconds_ = -1.0;         // ... for these seconds
 };
 
 // Turns the object toward `point` about the vertical axis over `seconds`,

@@ -99,6 +99,12 @@ TEST_F(PlatformTurn, ANewTurnReplacesTheRunningOneAndRenewedEveryFrameConverges)
         EXPECT_GE(std::abs(aim.headings[i]), std::abs(aim.headings[i - 1]) - 1e-4f) << "never turns back";
     EXPECT_GT(std::abs(heading_degrees(archer)), 179.9f) << "faces the target after 4 s";
     EXPECT_EQ(archer.components().size(), 2u) << "one Turner, reused";
+    aim.target = {10.0f, 0.0f, 0.0f};  // the target moves to +X: heading -90
+    run(240);
+    EXPECT_NEAR(heading_degrees(archer), -90.0f, 0.1f) << "follows a target that moved";
+    archer.set_position({20.0f, 0.0f, 0.0f});  // now the target lies to -X: heading 90
+    run(240);
+    EXPECT_NEAR(heading_degrees(archer), 90.0f, 0.1f) << "and an archer that moved";
 }
 
 TEST_F(PlatformTurn, TurnsAChildInWorldSpaceUnderATurnedParent) {
