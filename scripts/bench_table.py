@@ -8,6 +8,10 @@ The window benchmarks need a display: without DISPLAY the run goes through
 xvfb-run with a 1080x1920 screen. LP_NUM_THREADS (the software renderer's
 threads) is passed on; BENCH_CPUS=0-3 pins the run to those cores.
 
+The offscreen row runs the game itself (merge-battle beside the bench
+directory) with SDL's offscreen video driver, which has no vsync, for a few
+seconds, and reads the frame log it writes.
+
 The binary runs BENCH_RUNS times (default 3), each in a process of its own;
 each figure is the median of the runs, and the runs' own figures stand beside
 it: on a machine shared with other work one busy moment moves a single run's
@@ -18,6 +22,7 @@ import statistics
 import shutil
 import subprocess
 import sys
+import tempfile
 
 # (benchmark, counter, what, goal, unit); a goal of None is reported only.
 ROWS = [
@@ -27,6 +32,7 @@ ROWS = [
     ("BM_CardPanelOpen", "p99_ms", "card panel: the frames after", 16.7, "ms"),
     ("BM_LoadingScreen", "p99_ms", "\"Loading...\" screen", 16.7, "ms"),
     ("BM_WinPanelUnderAdvert", "p99_ms", "win panel under the advert", 16.7, "ms"),
+    ("offscreen", "longest_gap_ms", "offscreen video driver (no vsync): longest gap between frames", 50.0, "ms"),
     ("BM_FullBattle60s", "fight_ms_per_60s", "headless battle: 60 s of fighting", 2.0, "ms"),
     ("BM_FullBattle60s", "real_time", "headless battle: the whole 60 s", None, "ms"),
     ("BM_PrefsSaveBoardThirtySlots", "p99_us", "30-key durable board save", 1000.0, "us"),
@@ -34,7 +40,11 @@ ROWS = [
     ("BM_WindowMemory", "heap_above_context_mib", "window: all heap above the GL context (renderer's copies too)", None, "MiB"),
     ("BM_WindowMemory", "peak_rss_mib", "window: peak resident set", None, "MiB"),
 ]
-MEDIAN = {"p99_ms": "median_ms", "p99_us": "median_us"}
+MEDIAN = {"p99_ms": "median_ms", "p99_us": "median_us", "longest_gap_ms": "median_period_ms"}
+
+# The offscreen run: seconds in all, and the first seconds left out (the splash
+# screen and the level scene's one-time load behind it).
+OFFSCREEN_SECONDS, OFFSCREEN_SETTLE = 16.0, 6.0
 
 
 def run(binary):
@@ -51,6 +61,32 @@ def run(binary):
     if out.returncode != 0:
         sys.exit("bench: %s exited with %d" % (binary, out.returncode))
     return {b["name"]: b for b in json.loads(out.stdout)["benchmarks"]}
+
+
+def run_offscreen(bench_binary):
+    """The game in a 1080x1920 window of the offscreen driver (no display, no
+    vsync): its frame period once the level screen is up."""
+    game = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(bench_binary))), "merge-battle")
+    if not os.path.exists(game):
+        return {"error_occurred": True, "error_message": "no game binary at " + game}
+    with tempfile.TemporaryDirectory() as tmp:
+        log = os.path.join(tmp, "frames.txt")
+        cmd = [game, "--profile", os.path.join(tmp, "profile"), "--size", "1080x1920",
+               "--run-for", str(OFFSCREEN_SECONDS), "--frame-log", log]
+        if os.environ.get("BENCH_CPUS"):
+            cmd = ["taskset", "-c", os.environ["BENCH_CPUS"]] + cmd
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
+        env.pop("DISPLAY", None)
+        out = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
+        if out.returncode != 0 or not os.path.exists(log):
+            return {"error_occurred": True, "error_message": "the game exited with %d" % out.returncode}
+        with open(log) as f:
+            starts = [float(line.split()[0]) for line in f if not line.startswith("#")]
+    starts = [t for t in starts if t >= OFFSCREEN_SETTLE * 1000.0]
+    gaps = [b - a for a, b in zip(starts, starts[1:])]
+    if not gaps:
+        return {"error_occurred": True, "error_message": "no frames after the level screen came up"}
+    return {"median_period_ms": statistics.median(gaps), "longest_gap_ms": max(gaps)}
 
 
 def load_average():
@@ -77,7 +113,11 @@ def main():
         sys.exit(__doc__)
     runs = max(1, int(os.environ.get("BENCH_RUNS", "3")))
     load_before = load_average()
-    results = [run(sys.argv[1]) for _ in range(runs)]
+    results = []
+    for _ in range(runs):
+        r = run(sys.argv[1])
+        r["offscreen"] = run_offscreen(sys.argv[1])
+        results.append(r)
     print("cores: %d online, LP_NUM_THREADS=%s, pinned to %s; %d runs" % (
         os.cpu_count(), os.environ.get("LP_NUM_THREADS", "(default)"), os.environ.get("BENCH_CPUS", "(none)"), runs))
     # Wall-clock frame times swing with what else the machine runs: say how busy it was.

@@ -32,6 +32,8 @@ std::string usage_text() {
         "  --verbose         log lines go to standard error, not to log.txt in the profile\n"
         "  --readout         the screenshot shows the frame-time overlay (F3 in the window)\n"
         "  --record FILE     write the session as a script that --headless --script FILE replays\n"
+        "  --run-for S       close the window by itself after S seconds of real time\n"
+        "  --frame-log FILE  write each drawn frame's start and busy time (ms) to FILE on close\n"
         "sim only:\n"
         "  --levels N|A-B    levels 1 to N, or A to B in the table; the bot always plays\n"
         "                    from its stored level (default 20)\n"
@@ -124,6 +126,19 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             }
             o.window.screenshot_after = s;
             window_flags = true;
+        } else if (a == "--run-for") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            if (!parse_real(v, s) || s <= 0 || s > 86400) {
+                error = "merge-battle: --run-for needs seconds above 0, up to 86400, got \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.window.run_for = s;
+            window_flags = true;
+        } else if (a == "--frame-log") {
+            if (!value(v)) return std::nullopt;
+            o.window.frame_log = v;
+            window_flags = true;
         } else if (a == "--levels") {
             if (!value(v)) return std::nullopt;
             const auto dash = v.find('-');
@@ -185,7 +200,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         }
     }
     if (window_flags && o.mode == Mode::headless) {
-        error = "merge-battle: --screenshot, --after, --readout, --verbose, --size and --record belong to the window, not --headless";
+        error = "merge-battle: --screenshot, --after, --readout, --verbose, --size, --record, --run-for and --frame-log belong to the window, not --headless";
         return std::nullopt;
     }
     if (sim_flags && o.mode != Mode::sim) {

@@ -14,6 +14,8 @@ struct WindowOptions {
     bool readout = false;              // the screenshot shows the frame-time overlay
     std::filesystem::path script;      // driver script applied before (screenshot mode)
     std::filesystem::path record;      // non-empty: the session is recorded here as a replayable script
+    double run_for = 0.0;              // > 0: the window closes itself after this many real seconds
+    std::filesystem::path frame_log;   // non-empty: each drawn frame's timing is written here on close
 };
 
 }  // namespace app

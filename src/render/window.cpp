@@ -22,6 +22,7 @@
 #include "devices/haptics_sdl.hpp"
 #include "devices/links.hpp"
 #include "render/camera_shake.hpp"
+#include "render/frame_log.hpp"
 #include "render/frame_pacer.hpp"
 #include "render/frame_stats.hpp"
 #include "render/framebuffer.hpp"
@@ -128,18 +129,19 @@ struct Pointer {
 class Interactive {
 public:
     Interactive(scenes::Session& session, GlWindow& window, Renderer& renderer, platform::HouseAds* ads,
-                CameraShake& shake, app::SessionRecorder* recorder)
+                CameraShake& shake, app::SessionRecorder* recorder, const WindowOptions& options)
         : session_(session), window_(window), renderer_(renderer), ads_(ads), shake_(shake), recorder_(recorder),
-          pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()) {}
+          options_(options), pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()) {}
 
     int run() {
-        last_ = now();
+        last_ = opened_ = now();
 #ifdef __EMSCRIPTEN__
         // The browser calls one pass per display frame and shows what it drew;
         // this never returns, and the stack of the caller stays alive.
         emscripten_set_main_loop_arg([](void* self) { static_cast<Interactive*>(self)->iterate(); }, this, 0, 1);
 #else
         while (!quit_) {
+            if (options_.run_for > 0 && now() - opened_ >= options_.run_for) break;
             if (iterate()) {
                 // A real vsync has already held the frame in the swap; anything else
                 // (no vsync, a virtual display, a faster display) is held here.
@@ -154,6 +156,8 @@ public:
         }
 #endif
         if (recorder_) recorder_->finish();
+        std::string error;
+        if (!options_.frame_log.empty() && !frame_log_.write(options_.frame_log, error)) return fail(error);
         return 0;
     }
 
@@ -185,6 +189,7 @@ private:
 #endif
         const double done = now();
         stats_.record(elapsed, done - start);
+        if (!options_.frame_log.empty()) frame_log_.record(start - opened_, done - start);
         frame_start_ = start;
         frame_done_ = done;
         return true;
@@ -381,6 +386,7 @@ private:
     platform::HouseAds* ads_;
     CameraShake& shake_;
     app::SessionRecorder* recorder_;  // null: not recording
+    const WindowOptions& options_;
     std::deque<Event> deferred_;      // events waiting for the next frame (recording)
     std::int64_t input_frame_ = -1;   // the frame after which the last event reached the game
     glm::vec2 last_point_{0.0f};      // where the last recorded pointer event was
@@ -392,6 +398,8 @@ private:
     platform::Viewport viewport_;
     bool quit_ = false, paused_ = false, readout_on_ = false;
     FrameStats stats_;
+    FrameLog frame_log_;      // filled only with --frame-log
+    double opened_ = 0;       // seconds on the performance counter when the loop began
     double last_ = 0;         // seconds on the performance counter at the last pass
     double frame_start_ = 0;  // when the last drawn pass began and ended
     double frame_done_ = 0;
@@ -412,7 +420,7 @@ int run_interactive(scenes::Session& session, const WindowOptions& options) {
     }
     platform::HouseAds* ads = install_devices(session, shake, true, recorder.get());
     session.boot();
-    Interactive loop(session, window, renderer, ads, shake, recorder.get());
+    Interactive loop(session, window, renderer, ads, shake, recorder.get(), options);
     return loop.run();
 }
 

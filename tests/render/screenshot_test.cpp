@@ -149,6 +149,41 @@ TEST(RenderScreenshot, AnUnwritablePictureIsAnErrorNotACrash) {
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
 }
 
+// The window as a player runs it, on SDL's offscreen driver (no display, no
+// vsync): it closes by itself after --run-for and writes one line a drawn frame
+// to --frame-log; a log it cannot write is an error on closing.
+TEST(RenderWindowRun, ClosesByItselfAndLogsEveryFrame) {
+    TempDir dir;
+    const std::string log = (dir.path() / "frames.txt").string();
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "LIBGL_ALWAYS_SOFTWARE=1",
+                                          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    const ProcessResult r = testing_support::run_game(
+        {"--profile", (dir.path() / "p").string(), "--run-for", "3", "--frame-log", log}, {}, env);
+    if (r.exit_code == 3 && r.err.find("no display") != std::string::npos) GTEST_SKIP() << "no display";
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::ifstream in(log);
+    std::string header;
+    ASSERT_TRUE(std::getline(in, header)) << "no frame log written";
+    EXPECT_EQ(header, "# start_ms busy_ms");
+    double start = 0, busy = 0, last = -1;
+    int frames = 0;
+    while (in >> start >> busy) {
+        EXPECT_GT(start, last) << "frames in the order drawn";
+        EXPECT_GE(busy, 0.0);
+        EXPECT_LT(start, 3000.0 + 1000.0) << "drawn after the window should have closed";
+        last = start;
+        ++frames;
+    }
+    EXPECT_GE(frames, 5);
+
+    const ProcessResult bad = testing_support::run_game(
+        {"--profile", (dir.path() / "p").string(), "--run-for", "0.5", "--frame-log",
+         (dir.path() / "missing" / "frames.txt").string()},
+        {}, env);
+    EXPECT_GE(bad.exit_code, 1) << "a clean exit status, not a signal: " << bad.err;
+    EXPECT_NE(bad.err.find("cannot write the frame log"), std::string::npos) << bad.err;
+}
+
 TEST(RenderScreenshot, NoDisplayIsOneClearLine) {
     TempDir dir;
     const ProcessResult r = testing_support::run_game(
