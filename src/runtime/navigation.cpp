@@ -194,28 +194,29 @@ glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 dest
     bool way_blocked = false;  // the straight way passes through a blocker near by
     const glm::vec2 way = destination - here;
     const float way_len2 = glm::dot(way, way);
+    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
     for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
-        for (int x = std::max(0, cx - 1); x <= std::min(nx_ - 1, cx + 1); ++x) {
-            const auto c = static_cast<std::size_t>(z * nx_ + x);
-            for (std::int32_t k = blocker_start_[c]; k < blocker_start_[c + 1] && count < normals.size(); ++k) {
-                const auto j = static_cast<std::size_t>(blocker_items_[static_cast<std::size_t>(k)]);
-                if (j == i || group_[j] != g) continue;
-                const float reach = r + radius_[j];
-                if (glm::length(destination - pos_[j]) < reach) continue;
-                const glm::vec2 d = here - pos_[j];
-                if (way_len2 > 0.0f) {
-                    const float t = std::clamp(glm::dot(pos_[j] - here, way) / way_len2, 0.0f, 1.0f);
-                    const glm::vec2 gap = here + way * t - pos_[j];
-                    if (glm::dot(gap, gap) < reach * reach) way_blocked = true;
-                }
-                const float dist = glm::length(d);
-                if (dist >= reach + step + 1e-3f || dist <= 1e-6f) continue;
-                const glm::vec2 n = d / dist;
-                if (glm::dot(walk, n) >= 0.0f) continue;  // walking away from it or along it
-                normals[count] = n;
-                tangents[count] = glm::vec2(-n.y, n.x);
-                ++count;
+        // The cells x0..x1 of a row follow each other in the grid: one run.
+        const auto row = static_cast<std::size_t>(z * nx_);
+        const std::int32_t end = blocker_start_[row + static_cast<std::size_t>(x1) + 1];
+        for (std::int32_t k = blocker_start_[row + static_cast<std::size_t>(x0)]; k < end && count < normals.size(); ++k) {
+            const auto j = static_cast<std::size_t>(blocker_items_[static_cast<std::size_t>(k)]);
+            if (j == i || group_[j] != g) continue;
+            const float reach = r + radius_[j];
+            if (glm::length(destination - pos_[j]) < reach) continue;
+            const glm::vec2 d = here - pos_[j];
+            if (way_len2 > 0.0f) {
+                const float t = std::clamp(glm::dot(pos_[j] - here, way) / way_len2, 0.0f, 1.0f);
+                const glm::vec2 gap = here + way * t - pos_[j];
+                if (glm::dot(gap, gap) < reach * reach) way_blocked = true;
             }
+            const float dist = glm::length(d);
+            if (dist >= reach + step + 1e-3f || dist <= 1e-6f) continue;
+            const glm::vec2 n = d / dist;
+            if (glm::dot(walk, n) >= 0.0f) continue;  // walking away from it or along it
+            normals[count] = n;
+            tangents[count] = glm::vec2(-n.y, n.x);
+            ++count;
         }
     }
     if (count == 0) {
@@ -253,21 +254,22 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
     const int g = group_[i];
     const int cx = cell_x(p.x), cz = cell_z(p.y);
     glm::vec2 sum(0.0f);
+    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
     for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
-        for (int x = std::max(0, cx - 1); x <= std::min(nx_ - 1, cx + 1); ++x) {
-            const auto c = static_cast<std::size_t>(z * nx_ + x);
-            for (std::int32_t k = start_[c]; k < start_[c + 1]; ++k) {
-                const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-                if (j == i || group_[j] != g) continue;
-                const glm::vec2 d = p - pos_[j];
-                const float reach = r + radius_[j];
-                const float d2 = glm::dot(d, d);
-                if (d2 >= reach * reach) continue;
-                const float dist = std::sqrt(d2);
-                const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
-                // Two walkers share the overlap; a blocker leaves all of it to the walker.
-                sum += dir * ((fixed_[j] ? 1.0f : 0.5f) * (reach - dist));
-            }
+        // The cells x0..x1 of a row follow each other in the grid: one run.
+        const auto row = static_cast<std::size_t>(z * nx_);
+        const std::int32_t end = start_[row + static_cast<std::size_t>(x1) + 1];
+        for (std::int32_t k = start_[row + static_cast<std::size_t>(x0)]; k < end; ++k) {
+            const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
+            if (j == i || group_[j] != g) continue;
+            const glm::vec2 d = p - pos_[j];
+            const float reach = r + radius_[j];
+            const float d2 = glm::dot(d, d);
+            if (d2 >= reach * reach) continue;
+            const float dist = std::sqrt(d2);
+            const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
+            // Two walkers share the overlap; a blocker leaves all of it to the walker.
+            sum += dir * ((fixed_[j] ? 1.0f : 0.5f) * (reach - dist));
         }
     }
     const float len = glm::length(sum);
