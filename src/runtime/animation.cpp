@@ -110,7 +110,7 @@ void Animator::step(float) {
     const double before = frames_ == 0 ? -1.0 : elapsed_;  // nothing has fired yet on the first frame
     ++frames_;
     elapsed_ = static_cast<double>(frames_) / engine().fps();
-    fire_crossings(states_[current_], before, elapsed_);
+    if (const State& s = states_[current_]; !s.events.empty()) fire_crossings(s, before, elapsed_);
     write_pose();
 }
 
