@@ -14,6 +14,12 @@ namespace {
 // rounding between the two so an event at 0.5 s fires on frame 30 at 60 fps.
 constexpr double kTimeSlack = 1e-9;
 
+// std::floor to the bit, cheaper on the per-frame path: below 2^52 a
+// positive double's integer part fits an int64 and converts back exactly.
+double floor_fast(double q) {
+    return q > 0.0 && q < 4503599627370496.0 ? static_cast<double>(static_cast<std::int64_t>(q)) : std::floor(q);
+}
+
 }  // namespace
 
 Animator& Animator::add_state(std::string name, double length, bool loop) {
@@ -81,7 +87,7 @@ double Animator::state_time() const {
     const State& s = states_[current_];
     const double t = elapsed_;
     if (!s.loop || s.length <= 0.0) return std::min(t, s.length);
-    const double cycle = std::floor((t + kTimeSlack) / s.length);
+    const double cycle = floor_fast((t + kTimeSlack) / s.length);
     return std::max(0.0, t - cycle * s.length);
 }
 

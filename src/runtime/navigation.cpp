@@ -51,13 +51,17 @@ private:
 
     std::vector<Ref<NavAgent>> members_;  // in the order they joined
     std::int64_t frame_ = -1;
-    // Snapshot, in member order: planned positions and walks.
-    std::vector<glm::vec2> pos_;
-    std::vector<glm::vec2> walk_;
-    std::vector<char> fixed_;  // switched off but blocking: pushes, is never pushed
+    // Snapshot, in member order: where each agent would stand after its
+    // planned walk, and what the pushes need of it (one record per agent).
+    struct Planned {
+        glm::vec2 pos;
+        glm::vec2 walk;
+        float radius;
+        int group;
+        bool fixed;  // switched off but blocking: pushes, is never pushed
+    };
+    std::vector<Planned> snap_;
     std::size_t blockers_ = 0;  // how many are fixed: with none, nobody has a way round to find
-    std::vector<float> radius_;
-    std::vector<int> group_;
     // Grid: agents of cell c are items_[start_[c] .. start_[c + 1]).
     glm::vec2 origin_{0.0f};
     float cell_ = 1.0f;
@@ -73,12 +77,8 @@ private:
 };
 
 void NavCrowd::rebuild(float dt) {
-    pos_.clear();
-    walk_.clear();
-    fixed_.clear();
+    snap_.clear();
     blockers_ = 0;
-    radius_.clear();
-    group_.clear();
     std::size_t kept = 0;
     for (std::size_t m = 0; m < members_.size(); ++m) {
         NavAgent* a = members_[m].get();
@@ -89,25 +89,21 @@ void NavCrowd::rebuild(float dt) {
         const glm::vec3 p = a->object().position();
         if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
         a->crowd_frame_ = frame_;
-        a->crowd_index_ = static_cast<std::int32_t>(pos_.size());
+        a->crowd_index_ = static_cast<std::int32_t>(snap_.size());
         const glm::vec2 walk = a->planned_walk(p, dt);
-        pos_.push_back(glm::vec2(p.x, p.z) + walk);
-        walk_.push_back(walk);
-        fixed_.push_back(a->enabled_ ? 0 : 1);
+        snap_.push_back({glm::vec2(p.x, p.z) + walk, walk, std::max(0.0f, a->radius), a->group, !a->enabled_});
         if (!a->enabled_) ++blockers_;
-        radius_.push_back(std::max(0.0f, a->radius));
-        group_.push_back(a->group);
     }
     members_.resize(kept);
-    const std::size_t n = pos_.size();
+    const std::size_t n = snap_.size();
     if (n == 0) return;
 
-    glm::vec2 lo = pos_[0], hi = pos_[0];
+    glm::vec2 lo = snap_[0].pos, hi = snap_[0].pos;
     float max_radius = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
-        lo = glm::min(lo, pos_[i]);
-        hi = glm::max(hi, pos_[i]);
-        max_radius = std::max(max_radius, radius_[i]);
+        lo = glm::min(lo, snap_[i].pos);
+        hi = glm::max(hi, snap_[i].pos);
+        max_radius = std::max(max_radius, snap_[i].radius);
     }
     origin_ = lo;
     cell_ = std::max(2.0f * max_radius, 1e-3f);
@@ -131,7 +127,7 @@ void NavCrowd::rebuild(float dt) {
     start_.assign(cells + 1, 0);
     cell_of_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const int c = cell_z(pos_[i].y) * nx_ + cell_x(pos_[i].x);
+        const int c = cell_z(snap_[i].pos.y) * nx_ + cell_x(snap_[i].pos.x);
         cell_of_[i] = c;
         ++start_[static_cast<std::size_t>(c) + 1];
     }
@@ -143,7 +139,7 @@ void NavCrowd::rebuild(float dt) {
         items_[static_cast<std::size_t>(slot++)] = static_cast<std::int32_t>(i);
     }
     auto before = [this](std::int32_t a, std::int32_t b) {
-        const glm::vec2 pa = pos_[static_cast<std::size_t>(a)], pb = pos_[static_cast<std::size_t>(b)];
+        const glm::vec2 pa = snap_[static_cast<std::size_t>(a)].pos, pb = snap_[static_cast<std::size_t>(b)].pos;
         if (pa.x != pb.x) return pa.x < pb.x;
         if (pa.y != pb.y) return pa.y < pb.y;
         return a < b;  // the very same spot: the order they joined in
@@ -165,7 +161,7 @@ void NavCrowd::rebuild(float dt) {
         blocker_start_[c] = static_cast<std::int32_t>(blocker_items_.size());
         for (std::int32_t k = start_[c]; k < start_[c + 1]; ++k) {
             const std::int32_t j = items_[static_cast<std::size_t>(k)];
-            if (fixed_[static_cast<std::size_t>(j)]) blocker_items_.push_back(j);
+            if (snap_[static_cast<std::size_t>(j)].fixed) blocker_items_.push_back(j);
         }
     }
     blocker_start_[cells] = static_cast<std::int32_t>(blocker_items_.size());
@@ -183,10 +179,10 @@ void NavCrowd::rebuild(float dt) {
 // walker has come as close as it can.
 glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination, int& side) const {
     const float step = glm::length(walk);
-    const glm::vec2 here = pos_[i] - walk_[i];
-    const float r = radius_[i];
-    const int g = group_[i];
-    const int cx = cell_x(pos_[i].x), cz = cell_z(pos_[i].y);
+    const glm::vec2 here = snap_[i].pos - snap_[i].walk;
+    const float r = snap_[i].radius;
+    const int g = snap_[i].group;
+    const int cx = cell_x(snap_[i].pos.x), cz = cell_z(snap_[i].pos.y);
     // Contacts, in the grid's fixed order: the way out of each (normal) and
     // the way round it anticlockwise (tangent).
     std::array<glm::vec2, 8> normals{}, tangents{};
@@ -194,28 +190,29 @@ glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 dest
     bool way_blocked = false;  // the straight way passes through a blocker near by
     const glm::vec2 way = destination - here;
     const float way_len2 = glm::dot(way, way);
+    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
     for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
-        for (int x = std::max(0, cx - 1); x <= std::min(nx_ - 1, cx + 1); ++x) {
-            const auto c = static_cast<std::size_t>(z * nx_ + x);
-            for (std::int32_t k = blocker_start_[c]; k < blocker_start_[c + 1] && count < normals.size(); ++k) {
-                const auto j = static_cast<std::size_t>(blocker_items_[static_cast<std::size_t>(k)]);
-                if (j == i || group_[j] != g) continue;
-                const float reach = r + radius_[j];
-                if (glm::length(destination - pos_[j]) < reach) continue;
-                const glm::vec2 d = here - pos_[j];
-                if (way_len2 > 0.0f) {
-                    const float t = std::clamp(glm::dot(pos_[j] - here, way) / way_len2, 0.0f, 1.0f);
-                    const glm::vec2 gap = here + way * t - pos_[j];
-                    if (glm::dot(gap, gap) < reach * reach) way_blocked = true;
-                }
-                const float dist = glm::length(d);
-                if (dist >= reach + step + 1e-3f || dist <= 1e-6f) continue;
-                const glm::vec2 n = d / dist;
-                if (glm::dot(walk, n) >= 0.0f) continue;  // walking away from it or along it
-                normals[count] = n;
-                tangents[count] = glm::vec2(-n.y, n.x);
-                ++count;
+        // The cells x0..x1 of a row follow each other in the grid: one run.
+        const auto row = static_cast<std::size_t>(z * nx_);
+        const std::int32_t end = blocker_start_[row + static_cast<std::size_t>(x1) + 1];
+        for (std::int32_t k = blocker_start_[row + static_cast<std::size_t>(x0)]; k < end && count < normals.size(); ++k) {
+            const auto j = static_cast<std::size_t>(blocker_items_[static_cast<std::size_t>(k)]);
+            if (j == i || snap_[j].group != g) continue;
+            const float reach = r + snap_[j].radius;
+            if (glm::length(destination - snap_[j].pos) < reach) continue;
+            const glm::vec2 d = here - snap_[j].pos;
+            if (way_len2 > 0.0f) {
+                const float t = std::clamp(glm::dot(snap_[j].pos - here, way) / way_len2, 0.0f, 1.0f);
+                const glm::vec2 gap = here + way * t - snap_[j].pos;
+                if (glm::dot(gap, gap) < reach * reach) way_blocked = true;
             }
+            const float dist = glm::length(d);
+            if (dist >= reach + step + 1e-3f || dist <= 1e-6f) continue;
+            const glm::vec2 n = d / dist;
+            if (glm::dot(walk, n) >= 0.0f) continue;  // walking away from it or along it
+            normals[count] = n;
+            tangents[count] = glm::vec2(-n.y, n.x);
+            ++count;
         }
     }
     if (count == 0) {
@@ -243,31 +240,32 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
         return walk;
     }
     const auto i = static_cast<std::size_t>(agent.crowd_index_);
-    walk = walk_[i];
-    if (!fixed_[i] && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0)
+    walk = snap_[i].walk;
+    if (!snap_[i].fixed && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0)
         walk = round_blockers(i, walk, glm::vec2(agent.destination_.x, agent.destination_.z), agent.detour_side_);
     else
         agent.detour_side_ = 0;
-    const glm::vec2 p = pos_[i];
-    const float r = radius_[i];
-    const int g = group_[i];
+    const glm::vec2 p = snap_[i].pos;
+    const float r = snap_[i].radius;
+    const int g = snap_[i].group;
     const int cx = cell_x(p.x), cz = cell_z(p.y);
     glm::vec2 sum(0.0f);
+    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
     for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
-        for (int x = std::max(0, cx - 1); x <= std::min(nx_ - 1, cx + 1); ++x) {
-            const auto c = static_cast<std::size_t>(z * nx_ + x);
-            for (std::int32_t k = start_[c]; k < start_[c + 1]; ++k) {
-                const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-                if (j == i || group_[j] != g) continue;
-                const glm::vec2 d = p - pos_[j];
-                const float reach = r + radius_[j];
-                const float d2 = glm::dot(d, d);
-                if (d2 >= reach * reach) continue;
-                const float dist = std::sqrt(d2);
-                const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
-                // Two walkers share the overlap; a blocker leaves all of it to the walker.
-                sum += dir * ((fixed_[j] ? 1.0f : 0.5f) * (reach - dist));
-            }
+        // The cells x0..x1 of a row follow each other in the grid: one run.
+        const auto row = static_cast<std::size_t>(z * nx_);
+        const std::int32_t end = start_[row + static_cast<std::size_t>(x1) + 1];
+        for (std::int32_t k = start_[row + static_cast<std::size_t>(x0)]; k < end; ++k) {
+            const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
+            if (j == i || snap_[j].group != g) continue;
+            const glm::vec2 d = p - snap_[j].pos;
+            const float reach = r + snap_[j].radius;
+            const float d2 = glm::dot(d, d);
+            if (d2 >= reach * reach) continue;
+            const float dist = std::sqrt(d2);
+            const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
+            // Two walkers share the overlap; a blocker leaves all of it to the walker.
+            sum += dir * ((snap_[j].fixed ? 1.0f : 0.5f) * (reach - dist));
         }
     }
     const float len = glm::length(sum);
