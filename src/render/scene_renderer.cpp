@@ -1,13 +1,11 @@
 #include "render/scene_renderer.hpp"
 
 #include <algorithm>
-#include <optional>
 
 #include "runtime/effects.hpp"
 #include "runtime/look.hpp"
 #include "render/drop_cues.hpp"
 #include "render/feedback.hpp"
-#include "render/ground_tiles.hpp"
 #include "render/particles.hpp"
 #include "scenes/shapes.hpp"
 
@@ -35,9 +33,6 @@ in vec3 a_normal2;
 in vec4 a_color;
 in vec2 a_params;  // unlit (1) or lit (0); a round shape's cut-out radius, or < 0
 uniform mat4 u_view_proj;
-#ifdef CLIP_GROUND
-uniform float u_ground_y;  // the ground's height: nothing beneath it is drawn (see ground_tiles.hpp)
-#endif
 flat out vec4 v_color;
 #ifdef TILED
 out vec2 v_ground;
@@ -63,9 +58,6 @@ void main() {
     v_inner = a_params.y;
 #endif
     gl_Position = u_view_proj * world;
-#ifdef CLIP_GROUND
-    gl_ClipDistance[0] = world.y - u_ground_y;
-#endif
 }
 )";
 
@@ -88,40 +80,12 @@ void main() {
 #endif
     vec4 c = v_color;
 #ifdef TILED
-    vec2 tile = floor(v_ground * 0.5);  // tiles of kTileSize (ground_tiles.hpp)
+    vec2 tile = floor(v_ground * 0.5);
     c.rgb *= 0.95 + 0.05 * mod(tile.x + tile.y, 2.0);
 #endif
     frag = c;
 }
 )";
-
-// What the vertex stage above makes of a lit part's colour for a face with
-// normal `n` (in the part's own space): the light tiles of a ground drawn as
-// the clear colour must come out as the ground's pass would draw them.
-glm::vec3 lit_colour(const Part& p, const glm::vec3& n) {
-    const glm::vec3 normal = glm::normalize(glm::transpose(glm::inverse(glm::mat3(p.model))) * n);
-    const glm::vec3 c(p.color);
-    if (p.unlit) return c;
-    const glm::vec3 sun = glm::normalize(glm::vec3(-0.35f, 0.85f, 0.40f));
-    const float diffuse = std::max(glm::dot(normal, sun), 0.0f);
-    const glm::vec3 ambient = glm::mix(glm::vec3(0.42f, 0.36f, 0.34f), glm::vec3(0.70f, 0.78f, 0.95f), normal.y * 0.5f + 0.5f);
-    return c * (ambient * 0.55f + diffuse * glm::vec3(0.78f, 0.74f, 0.68f));
-}
-
-// Clipping at the ground's plane: desktop OpenGL only. OpenGL ES 3.0 (the
-// web build) has no clip distances: there the ground is always one shaded
-// quad, which a GPU draws for next to nothing.
-#if defined(__EMSCRIPTEN__) || defined(MB_GLES)
-constexpr bool kClipsAtGround = false;
-void clip_at_ground(bool) {}
-#else
-constexpr bool kClipsAtGround = true;
-void clip_at_ground(bool on) { on ? gl::Enable(GL_CLIP_DISTANCE0) : gl::Disable(GL_CLIP_DISTANCE0); }
-#endif
-
-// The view lies on the ground when a few hundred dark tiles cover it; toward
-// the horizon the ground is shaded as one quad.
-constexpr std::size_t kMostDarkTiles = 600;
 
 // Attribute locations: the mesh's two, then the instance's.
 enum : GLuint { kPosition, kNormal, kModel, kNormalMatrix = kModel + 4, kColor = kNormalMatrix + 3, kParams };
@@ -151,14 +115,12 @@ bool SceneRenderer::Pass::build(const char* defines, std::string& error) {
                        error))
         return false;
     u_view_proj = program.uniform("u_view_proj");
-    u_ground_y = program.uniform("u_ground_y");
     return true;
 }
 
 bool SceneRenderer::init(std::string& error) {
-    const std::string clip = kClipsAtGround ? "#define CLIP_GROUND 1\n" : "";
-    if (!lit_.build(clip.c_str(), error) || !ground_.build("#define TILED 1\n", error) ||
-        !round_.build((clip + "#define ROUND 1\n").c_str(), error))
+    if (!lit_.build("", error) || !ground_.build("#define TILED 1\n", error) ||
+        !round_.build("#define ROUND 1\n", error))
         return false;
     // Every primitive's triangles, one after another, in one buffer made once.
     std::vector<Vertex> all;
@@ -327,22 +289,12 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     runs_.clear();
     ground = std::min(ground, opaque.size());
     const Part* parts = opaque.data();
-    // A view wholly on the ground: its light tiles are cleared to, its dark ones drawn.
-    std::optional<GroundTiles> tiles;
-    if (kClipsAtGround && ground == 1 && parts[0].primitive == Primitive::quad && !parts[0].unlit)
-        tiles = ground_tiles_in_view(view_proj, parts[0].model, kMostDarkTiles);
-    if (tiles) {
-        ground_tiles_.clear();
-        for (const glm::mat4& m : tiles->dark) ground_tiles_.push_back({Primitive::quad, m, parts[0].color, false});
-        add_grouped(ground_tiles_.data(), ground_tiles_.data() + ground_tiles_.size());
-    } else {
-        add_grouped(parts, parts + ground);
-    }
+    add_grouped(parts, parts + ground);
     const std::size_t ground_runs = runs_.size();
     add_grouped(parts + ground, parts + opaque.size());
     const std::size_t translucent_runs = runs_.size();
     add_in_order(translucent.data(), translucent.data() + translucent.size());
-    if (instances_.empty() && !tiles) return;
+    if (instances_.empty()) return;
 
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -356,9 +308,6 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     for (const Pass* pass : {&ground_, &lit_, &round_}) {
         pass->program.use();
         set_uniform(pass->u_view_proj, view_proj);
-        // Some drivers clip wherever a clip distance is written, enabled or not:
-        // without the tiles, the plane is put far below anything drawn.
-        if (pass->u_ground_y >= 0) gl::Uniform1f(pass->u_ground_y, tiles ? tiles->plane_y : -1e9f);
     }
 
     gl::Enable(GL_DEPTH_TEST);
@@ -367,18 +316,7 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
     gl::Disable(GL_BLEND);
-    if (tiles) {
-        const glm::vec3 light = lit_colour(parts[0], {0.0f, 1.0f, 0.0f});
-        gl::ClearColor(light.r, light.g, light.b, parts[0].color.a);
-        gl::Clear(GL_COLOR_BUFFER_BIT);
-        // The tiles lie on the ground; nothing beneath it is drawn at all.
-        gl::DepthMask(GL_FALSE);
-        draw_runs(0, ground_runs, &ground_);
-        gl::DepthMask(GL_TRUE);
-        clip_at_ground(true);
-    } else {
-        draw_runs(0, ground_runs, &ground_);
-    }
+    draw_runs(0, ground_runs, &ground_);
     draw_runs(ground_runs, translucent_runs, nullptr);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
@@ -388,7 +326,6 @@ void SceneRenderer::draw(const std::vector<Part>& opaque, std::size_t ground, co
     draw_runs(translucent_runs, runs_.size(), &round_);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_DEPTH_TEST);
-    if (tiles) clip_at_ground(false);
     gl::BindVertexArray(0);
 }
 

@@ -10,8 +10,7 @@
 // instanced draw (opaque parts grouped by primitive, translucent ones in their
 // order). A software renderer shades vertices on the calling thread and pays
 // for every draw call, so a battle of hundreds of parts costs a few dozen
-// calls, not hundreds. A view that sees nothing but ground is cleared to the
-// ground's colour and only its dark tiles are drawn (ground_tiles.hpp).
+// calls, not hundreds.
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -76,7 +75,6 @@ private:
     struct Pass {
         Program program;
         GLint u_view_proj = -1;
-        GLint u_ground_y = -1;  // -1 where the pass does not clip at the ground
         [[nodiscard]] bool build(const char* defines, std::string& error);
     };
     void add(const Part& p);
@@ -98,7 +96,6 @@ private:
     std::vector<Badge> badges_;
     bool holding_ = false;
     std::size_t ground_parts_ = 0;  // leading opaque parts that are ground (tiled)
-    std::vector<Part> ground_tiles_;  // this frame's dark tiles, when they stand for the ground
 };
 
 }  // namespace render

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "runtime/effects.hpp"
 #include "runtime/look.hpp"
 #include "render/figure.hpp"
-#include "render/ground_tiles.hpp"
 #include "render/scene_renderer.hpp"
 #include "runtime/viewport.hpp"
 #include "scenes/shapes.hpp"
@@ -76,39 +74,6 @@ TEST_F(RenderScene, EveryUnitLevelIsDrawnOnTheGroundWithItsTeamRing) {
     EXPECT_GT(s.count({51, 140, 255}, 60, int(p.x) - 25, int(p.y) - 25, int(p.x) + 25, int(p.y) + 25), 3);
     EXPECT_GT(s.count({230, 51, 46}, 60, int(q.x) - 25, int(q.y) - 25, int(q.x) + 25, int(q.y) + 25), 3);
     EXPECT_EQ(s.count({51, 140, 255}, 60, int(q.x) - 25, int(q.y) - 25, int(q.x) + 25, int(q.y) + 25), 0);
-}
-
-// Seen from the board's camera, the view lies wholly on the ground: its light
-// tiles are the colour the frame is cleared to and only its dark ones are
-// drawn, so nothing beneath the ground may show through where its depth used
-// to hide it.
-TEST_F(RenderScene, NothingBeneathTheGroundShowsAndItsTilesKeepTheirTwoShades) {
-    constexpr int kW = 540, kH = 960;
-    TestWorld w([](Engine& e) {
-        camera(e);
-        look(e, "ground", scenes::Shape::ground, kGrass, {0, 0, 0}).get<Look>()->size = {200, 1, 160};
-        look(e, "buried", scenes::Shape::box, {0.95f, 0.1f, 0.1f, 1}, {-2, -1.2f, 0}).get<Look>()->size = {1.5f, 1, 1.5f};
-        look(e, "half buried", scenes::Shape::box, {0.1f, 0.1f, 0.95f, 1}, {3, 0, 0}).get<Look>()->size = {1, 2, 1};
-    });
-    w.engine->step();
-    const Camera& cam = *w.engine->main_camera();
-    const glm::mat4 view_proj = Viewport::fit(kW, kH).fit_clip() * cam.projection() * cam.view();
-    const glm::mat4 ground_model = glm::scale(glm::mat4(1.0f), glm::vec3(200, 1, 160));
-    ASSERT_TRUE(render::ground_tiles_in_view(view_proj, ground_model, 600).has_value())
-        << "the camera must see nothing but ground for this test";
-    Shot s = render(*w.engine, kW, kH);
-    s.save_if_asked("beneath_ground");
-    EXPECT_EQ(s.count({242, 26, 26}, 90, 0, 0, kW, kH), 0) << "the buried box shows";
-    EXPECT_GT(s.count({26, 26, 242}, 90, 0, 0, kW, kH), 100) << "the half above the ground shows";
-    // Tile (0, 0) is dark, tile (1, 0) beside it light: 95 % of it.
-    const glm::vec2 dark = window_point(*w.engine, {1, 0, 1}, kW, kH);
-    const glm::vec2 light = window_point(*w.engine, {3, 0, 1}, kW, kH);
-    const Rgb d = s.at(static_cast<int>(dark.x), static_cast<int>(dark.y));
-    const Rgb l = s.at(static_cast<int>(light.x), static_cast<int>(light.y));
-    EXPECT_NEAR(d.r, l.r * 0.95, 1.0);
-    EXPECT_NEAR(d.g, l.g * 0.95, 1.0);
-    EXPECT_NEAR(d.b, l.b * 0.95, 1.0);
-    EXPECT_GT(l.g, l.r) << "the light tile is the lit grass";
 }
 
 // The highest and lowest points of a look's opaque parts (part centres), in world units.
