@@ -428,10 +428,25 @@ Object* Engine::find_any(std::string_view name) const {
 }
 
 Camera* Engine::main_camera() const {
+    const bool current = cameras_epoch_ == activity_epoch_ && cameras_serial_ == next_serial_;
+    if (current) {
+        for (const Ref<Camera>& r : shown_cameras_)
+            if (Camera* c = r.get(); c && !c->object().dead_ && c->main) return c;
+        if (cameras_complete_) return nullptr;
+    }
+    // Worked out again: the shown cameras up to the first one marked main.
+    shown_cameras_.clear();
+    cameras_epoch_ = activity_epoch_;
+    cameras_serial_ = next_serial_;
+    cameras_complete_ = false;
     for (const auto& o : objects_) {
         if (o->dead_ || !o->active_in_hierarchy()) continue;
-        if (auto* c = o->get<Camera>(); c && c->main) return c;
+        if (auto* c = o->get<Camera>()) {
+            shown_cameras_.emplace_back(c);
+            if (c->main) return c;
+        }
     }
+    cameras_complete_ = true;
     return nullptr;
 }
 

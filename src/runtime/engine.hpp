@@ -106,6 +106,7 @@ public:
         }
         return out;
     }
+    // The first shown camera marked main (every new billboard asks).
     [[nodiscard]] Camera* main_camera() const;
 
     // ---- physics
@@ -226,6 +227,16 @@ private:
     std::vector<FillTween> tweens_;
     bool garbage_ = false;
     bool in_step_ = false;
+    // For main_camera(): the shown cameras in creation order up to the first
+    // one marked main (all of them when none is), whose main flags it reads
+    // afresh each time. What cameras are shown only changes when an object is
+    // shown, hidden, moved under another parent or given a component (the
+    // activity epoch or the serial moves) or destroyed (its Ref ends); when
+    // the last listed one is no longer main the search goes on past it.
+    mutable std::vector<Ref<Camera>> shown_cameras_;
+    mutable std::uint64_t cameras_epoch_ = 0;
+    mutable std::uint64_t cameras_serial_ = 0;
+    mutable bool cameras_complete_ = false;  // the list holds every shown camera
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,43 @@ TEST(PlatformCamera, ScreenRaysAndProjectionAgreeAndRayCastsFindTheNearestCollid
     e.find("near")->set_active(false);
     hit = e.raycast(ray, layer_mask(9));
     EXPECT_TRUE(!hit || hit->object->name() != "near") << "hidden objects do not collide";
+}
+
+// The main camera is the first shown camera marked main, after any change
+// of what is shown, of the marks, and of the cameras there are.
+TEST(PlatformCamera, TheMainCameraFollowsWhatIsShownMarkedAndDestroyed) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    Object& a = e.create("a");
+    Camera& cam_a = a.add<Camera>();
+    Object& b = e.create("b");
+    Camera& cam_b = b.add<Camera>();
+    Camera* cam_c = nullptr;
+    const std::vector<std::tuple<const char*, std::function<void()>, const char*>> steps{
+        {"both marked", [] {}, "a"},
+        {"a hidden", [&] { a.set_active(false); }, "b"},
+        {"a shown", [&] { a.set_active(true); }, "a"},
+        {"a unmarked", [&] { cam_a.main = false; }, "b"},
+        {"a marked again", [&] { cam_a.main = true; }, "a"},
+        {"neither marked", [&] { cam_a.main = cam_b.main = false; }, nullptr},
+        {"b marked", [&] { cam_b.main = true; }, "b"},
+        {"a marked, then destroyed", [&] { cam_a.main = true; e.destroy(a); e.step(); }, "b"},
+        {"a later camera", [&] { cam_c = &e.create("c").add<Camera>(); }, "b"},
+        {"b unmarked", [&] { cam_b.main = false; }, "c"},
+        {"c hidden", [&] { cam_c->object().set_active(false); }, nullptr},
+    };
+    for (const auto& [what, change, expected] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        const Camera* found = e.main_camera();
+        if (!expected) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->object().name(), expected);
+    }
 }
 
 TEST(PlatformTween, FillIsLinearFromTheCurrentFill) {
