@@ -73,7 +73,7 @@ namespace render::gl {
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                                      \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                              \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                                                        \
-    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                                                      \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                                                  \
     X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                                      \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                                              \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                              \

@@ -119,6 +119,45 @@ std::vector<glm::vec3> build_outline(Primitive p) {
     return out;
 }
 
+SharedMesh share_vertices(const std::vector<Vertex>& triangles) {
+    SharedMesh out;
+    // Per vertex, whether some triangle already takes its colour from it.
+    std::vector<bool> provoking;
+    auto find = [&](const glm::vec3& at, const glm::vec3* normal) -> int {
+        for (std::size_t i = 0; i < out.vertices.size(); ++i) {
+            if (out.vertices[i].position != at) continue;
+            if (!normal) return static_cast<int>(i);
+            if (!provoking[i] || out.vertices[i].normal == *normal) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    auto add = [&](const glm::vec3& at, const glm::vec3& normal) {
+        out.vertices.push_back({at, normal});
+        provoking.push_back(false);
+        return static_cast<int>(out.vertices.size() - 1);
+    };
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vertex* corner = &triangles[t];
+        const glm::vec3 normal = corner[2].normal;
+        // The turn whose last corner can be an existing vertex with this
+        // normal (or one no triangle colours yet); else the triangle as it is.
+        int turn = 0, last = -1;
+        for (int r = 0; r < 3 && last < 0; ++r)
+            if ((last = find(corner[(r + 2) % 3].position, &normal)) >= 0) turn = r;
+        if (last < 0) last = add(corner[2].position, normal);
+        out.vertices[static_cast<std::size_t>(last)].normal = normal;
+        provoking[static_cast<std::size_t>(last)] = true;
+        for (int k = 0; k < 2; ++k) {
+            const glm::vec3& at = corner[(turn + k) % 3].position;
+            int i = find(at, nullptr);
+            if (i < 0) i = add(at, normal);
+            out.indices.push_back(static_cast<std::uint16_t>(i));
+        }
+        out.indices.push_back(static_cast<std::uint16_t>(last));
+    }
+    return out;
+}
+
 MeshLibrary::MeshLibrary() {
     for (int i = 0; i < static_cast<int>(Primitive::count); ++i) {
         meshes_[i] = build_primitive(static_cast<Primitive>(i));

@@ -6,6 +6,7 @@
 // flat shapes (ring, disc) are one square each, cut to their circle per pixel
 // by the 3D pass: a circle of many thin triangles costs a software renderer far
 // more than the pixels it covers.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -37,6 +38,19 @@ struct Vertex {
 // Points whose hull is what a primitive shows: its vertices, or for a round one
 // points on its circle (its square's corners are cut away).
 [[nodiscard]] std::vector<glm::vec3> build_outline(Primitive p);
+
+// A primitive's triangles as shared vertices and three indices a triangle, for
+// the GPU: the vertex stage then runs once a shared corner, not once a
+// triangle corner (a software renderer runs it on the game's thread). Flat
+// shading takes a triangle's colour from its last vertex, so that one carries
+// the triangle's normal and may be shared only by triangles facing the same
+// way; the other two are shared by position alone. The triangles are those of
+// `triangles`, each turned at most to start at another corner (same winding).
+struct SharedMesh {
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+};
+[[nodiscard]] SharedMesh share_vertices(const std::vector<Vertex>& triangles);
 
 // Every primitive's triangles, built once.
 class MeshLibrary {

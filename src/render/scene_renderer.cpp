@@ -94,6 +94,7 @@ enum : GLuint { kPosition, kNormal, kModel, kNormalMatrix = kModel + 4, kColor =
 
 SceneRenderer::~SceneRenderer() {
     if (mesh_vbo_) gl::DeleteBuffers(1, &mesh_vbo_);
+    if (index_buffer_) gl::DeleteBuffers(1, &index_buffer_);
     if (instance_vbo_) gl::DeleteBuffers(1, &instance_vbo_);
     if (vao_) gl::DeleteVertexArrays(1, &vao_);
 }
@@ -122,19 +123,27 @@ bool SceneRenderer::init(std::string& error) {
     if (!lit_.build("", error) || !ground_.build("#define TILED 1\n", error) ||
         !round_.build("#define ROUND 1\n", error))
         return false;
-    // Every primitive's triangles, one after another, in one buffer made once.
+    // Every primitive's shared vertices, one after another, in one buffer made
+    // once, and their triangles' indices (into that whole buffer) in another.
     std::vector<Vertex> all;
+    std::vector<std::uint16_t> indices;
     for (int i = 0; i < static_cast<int>(Primitive::count); ++i) {
-        const auto& mesh = meshes_[static_cast<Primitive>(i)];
-        mesh_first_[i] = static_cast<GLint>(all.size());
-        mesh_count_[i] = static_cast<GLsizei>(mesh.size());
-        all.insert(all.end(), mesh.begin(), mesh.end());
+        const SharedMesh mesh = share_vertices(meshes_[static_cast<Primitive>(i)]);
+        mesh_first_[i] = static_cast<GLsizei>(indices.size());
+        mesh_count_[i] = static_cast<GLsizei>(mesh.indices.size());
+        const auto base = static_cast<std::uint16_t>(all.size());
+        for (const std::uint16_t k : mesh.indices) indices.push_back(static_cast<std::uint16_t>(base + k));
+        all.insert(all.end(), mesh.vertices.begin(), mesh.vertices.end());
     }
     gl::GenVertexArrays(1, &vao_);
     gl::BindVertexArray(vao_);
     gl::GenBuffers(1, &mesh_vbo_);
     gl::BindBuffer(GL_ARRAY_BUFFER, mesh_vbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Vertex)), all.data(), GL_STATIC_DRAW);
+    gl::GenBuffers(1, &index_buffer_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer_);  // kept by the vertex array
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                   indices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     gl::EnableVertexAttribArray(kPosition);
     gl::VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
@@ -279,7 +288,9 @@ void SceneRenderer::draw_runs(std::size_t from, std::size_t to, const Pass* pass
             in_use = p;
         }
         point_instances(run.first);
-        gl::DrawArraysInstanced(GL_TRIANGLES, mesh_first_[i], mesh_count_[i], run.count);
+        gl::DrawElementsInstanced(GL_TRIANGLES, mesh_count_[i], GL_UNSIGNED_SHORT,
+                                  reinterpret_cast<const void*>(static_cast<std::size_t>(mesh_first_[i]) * sizeof(std::uint16_t)),
+                                  run.count);
     }
 }
 

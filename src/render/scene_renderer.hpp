@@ -8,8 +8,9 @@
 // matrix, a colour): the primitives' triangles sit in a buffer made once, the
 // frame uploads only the instances, and each run of one primitive is one
 // instanced draw (opaque parts grouped by primitive, translucent ones in their
-// order). A software renderer shades vertices on the calling thread and pays
-// for every draw call, so a battle of hundreds of parts costs a few dozen
+// order), indexed, so that the vertex stage runs once a shared corner. A
+// software renderer shades vertices on the calling thread and pays for every
+// draw call, so a battle of hundreds of parts costs a few dozen
 // calls, not hundreds.
 #include <glm/glm.hpp>
 #include <vector>
@@ -86,9 +87,9 @@ private:
 
     MeshLibrary meshes_;
     Pass lit_, ground_, round_;  // the ground's pass adds its tiles; the round one cuts shapes round
-    GLuint vao_ = 0, mesh_vbo_ = 0, instance_vbo_ = 0;
-    GLint mesh_first_[static_cast<int>(Primitive::count)] = {};
-    GLsizei mesh_count_[static_cast<int>(Primitive::count)] = {};
+    GLuint vao_ = 0, mesh_vbo_ = 0, index_buffer_ = 0, instance_vbo_ = 0;
+    GLsizei mesh_first_[static_cast<int>(Primitive::count)] = {};  // each primitive's first index
+    GLsizei mesh_count_[static_cast<int>(Primitive::count)] = {};  // and its count of indices
     std::size_t capacity_ = 0;  // instances the buffer holds
     std::vector<Instance> instances_;
     std::vector<Run> runs_;
