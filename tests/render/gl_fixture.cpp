@@ -68,6 +68,10 @@ void GlFixture::SetUpTestSuite() {
     if (gl_state) return;
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // A few rasteriser threads are plenty for pictures this small. With one per
+    // core in every test process of a parallel run, the leak checker, which
+    // stops every thread at exit, now and then crashed in the stopping.
+    setenv("LP_NUM_THREADS", "2", 0);
     gl_state = new Gl;
     gl_state->ok = gl_state->window.open("render test", 64, 64, true, gl_state->error) &&
                    gl_state->renderer.init(gl_state->error);
