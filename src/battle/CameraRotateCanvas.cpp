@@ -1,19 +1,9 @@
 #include "battle/CameraRotateCanvas.hpp"
 
-#include <cstring>
-
 #include "runtime/camera.hpp"
 #include "runtime/engine.hpp"
 
 namespace game {
-
-namespace {
-
-// Bit for bit, so a kept turn is only reused when working it out again would
-// give the very same bits (no -0 == +0, no NaN surprises).
-bool same_bits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-}  // namespace
 
 void CameraRotateCanvas::start() { localStartPosition = object().local_position(); }
 
@@ -25,8 +15,8 @@ void CameraRotateCanvas::update() {
     const int axes = (BillboardX ? 1 : 0) | (BillboardY ? 2 : 0) | (BillboardZ ? 4 : 0);
     const glm::quat camera = cam->object().rotation();
     const glm::quat parent = o.parent() ? o.parent()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const bool unchanged = axes == turned_axes_ && same_bits(o.local_rotation(), turned_local_) &&
-                           same_bits(camera, camera_rotation_) && same_bits(parent, parent_rotation_);
+    const bool unchanged = axes == turned_axes_ && platform::same_bits(o.local_rotation(), turned_local_) &&
+                           platform::same_bits(camera, camera_rotation_) && platform::same_bits(parent, parent_rotation_);
     if (!unchanged) {
         // Facing the way the camera looks, with the camera's up, is the camera's
         // rotation; axes switched off are zeroed in its Euler angles.

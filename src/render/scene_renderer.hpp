@@ -10,8 +10,8 @@
 // instanced draw (opaque parts grouped by primitive, translucent ones in their
 // order), indexed, so that the vertex stage runs once a shared corner. A
 // software renderer shades vertices on the calling thread and pays for every
-// draw call, so a battle of hundreds of parts costs a few dozen
-// calls, not hundreds.
+// draw call, so a battle of hundreds of parts costs a few dozen calls, not
+// hundreds.
 #include <glm/glm.hpp>
 #include <vector>
 

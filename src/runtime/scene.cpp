@@ -61,13 +61,6 @@ bool Object::active_in_hierarchy() const {
     return true;
 }
 
-namespace {
-
-// Bit for bit: a value set to what it already holds changes nothing kept,
-// while +0 and -0 (which can give other bits downstream) still count as a change.
-bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
-
-}  // namespace
 
 void Object::transform_changed() {
     if (!clean_) return;  // already marked, and so is everything under it
@@ -95,19 +88,19 @@ void Object::own_transform_changed(std::uint8_t still_kept) {
 }
 
 void Object::set_local_position(const glm::vec3& p) {
-    if (same_bits(&p, &local_position_, sizeof p)) return;
+    if (same_bits(p, local_position_)) return;
     local_position_ = p;
     own_transform_changed(kept_rotation | kept_forward);
 }
 
 void Object::set_local_rotation(const glm::quat& q) {
-    if (same_bits(&q, &local_rotation_, sizeof q)) return;
+    if (same_bits(q, local_rotation_)) return;
     local_rotation_ = q;
     own_transform_changed(kept_position);
 }
 
 void Object::set_local_scale(const glm::vec3& s) {
-    if (same_bits(&s, &local_scale_, sizeof s)) return;
+    if (same_bits(s, local_scale_)) return;
     local_scale_ = s;
     own_transform_changed(kept_position | kept_rotation | kept_forward);
 }

@@ -7,6 +7,7 @@
 // that keeps an object across frames holds an ObjectRef or a Ref<T>, which turn
 // null once the object is gone, never a raw pointer that could dangle.
 #include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -17,6 +18,14 @@
 #include "runtime/routine.hpp"
 
 namespace platform {
+
+// Bit for bit: a value kept from earlier work is reused only while what it was
+// worked out from is exactly what it was (+0 and -0, which can give other bits
+// downstream, count as different; a NaN equals itself).
+template <class T>
+[[nodiscard]] bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 class Behaviour;
 class Engine;

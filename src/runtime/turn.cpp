@@ -1,15 +1,12 @@
 #include "runtime/turn.hpp"
 
 #include <cmath>
-#include <cstring>
 
 #include "runtime/engine.hpp"
 
 namespace platform {
 
 namespace {
-
-bool same_bits(const glm::vec4& a, const glm::vec4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 float heading_of_direction(float x, float z) {
     if (x * x + z * z < 1e-12f) return 0.0f;
@@ -56,11 +53,7 @@ void Turner::start(const glm::vec3& point, double seconds) {
         }
         angle_ = shortest_turn(heading_degrees(o), toward_);
     }
-    if (seconds != seconds_) {
-        seconds_ = seconds;
-        frames_for_ = engine().frames_for(seconds);
-    }
-    frames_total_ = frames_for_;
+    frames_total_ = engine().frames_for(seconds);
     frames_left_ = frames_total_;
 }
 

@@ -51,8 +51,6 @@ private:
     // target that stands still): worked out again when either moved.
     glm::vec4 toward_from_to_{std::numeric_limits<float>::quiet_NaN()};  // from.x, from.z, to.x, to.z
     float toward_ = 0.0f;
-    std::int64_t frames_for_ = -1;  // frames_for(seconds) of the last start ...
-    double seconds_ = -1.0;         // ... for these seconds
 };
 
 // Turns the object toward `point` about the vertical axis over `seconds`,
