@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     options->mode = app::Mode::window;
     if (options->session.profile_dir.empty()) options->session.profile_dir = "/profile";
 #endif
+    // Only the window draws: the driver and the simulator skip what is for the eye only.
+    options->session.drawn = options->mode == app::Mode::window;
     if (options->mode == app::Mode::sim) return app::run_sim_mode(*options, render::write_chart_png);
 #ifdef __EMSCRIPTEN__
     options->session.echo_log = true;  // a page's console is the place; its storage is not

@@ -20,6 +20,8 @@ public:
 
     void start() override;
     void update() override;
+    // Turning a bar to the camera is for the eye only: the game never reads it back.
+    [[nodiscard]] bool view_only() const override { return true; }
 
 private:
     platform::Ref<platform::Camera> camera_;  // the main camera, looked up once while it lives

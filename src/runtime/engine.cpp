@@ -65,6 +65,14 @@ void Engine::step() {
     in_step_ = false;
 }
 
+void Engine::set_drawn(bool drawn) {
+    if (drawn == drawn_) return;
+    drawn_ = drawn;
+    live_full_ = true;  // which behaviours run has changed
+}
+
+bool Engine::runs(const Behaviour& b) const { return drawn_ || !b.view_only_; }
+
 void Engine::flush_awake() {
     // awake() may create objects and components; they join the same pass.
     for (std::size_t i = 0; i < awake_queue_.size(); ++i) {
@@ -122,7 +130,7 @@ void Engine::rebuild_live() {
     starts_pending_ = true;
     live_behaviours_.clear();
     for (Behaviour* b : behaviours_)
-        if (b && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
+        if (b && runs(*b) && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
     for (auto& list : live_steppers_) list.clear();
     for (Stepper* st : steppers_)
         if (st && !st->object().dead_ && st->object().active_in_hierarchy())
@@ -158,7 +166,7 @@ void Engine::refresh_live() {
     for (Component* c : marked) {
         c->touched_ = false;
         if (c->object().dead_ || !c->object().active_in_hierarchy()) continue;
-        if (Behaviour* b = c->as_behaviour_) behaviours.push_back(b);
+        if (Behaviour* b = c->as_behaviour_; b && runs(*b)) behaviours.push_back(b);
         if (Stepper* st = c->as_stepper_) steppers[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
     }
     if (!behaviours.empty()) starts_pending_ = true;
@@ -406,6 +414,7 @@ void Engine::register_component(Component* c) {
     auto* s = dynamic_cast<Stepper*>(c);
     c->as_behaviour_ = b;
     c->as_stepper_ = s;
+    c->view_only_ = b && b->view_only();
     if (b) {
         behaviours_.push_back(b);
         awake_queue_.push_back(b);

@@ -64,6 +64,11 @@ public:
     // a control) it only runs the action: that frame's start pass is over or
     // under way, and nesting one would reorder it.
     void act(const std::function<void()>& action);
+    // Whether the frames are drawn (the window) or not (the headless driver,
+    // the simulator, benchmarks): undrawn, view-only behaviours do not run.
+    // Drawn unless told otherwise.
+    void set_drawn(bool drawn);
+    [[nodiscard]] bool drawn() const { return drawn_; }
 
     // ---- scenes
     // Builds a scene at once (used to boot the first scene before frame 1).
@@ -187,6 +192,8 @@ private:
     // Runs a routine until its next wait; false once it has finished.
     bool advance(Running& r);
     void step_tweens();
+    // Whether the engine runs this behaviour at all (see set_drawn()).
+    [[nodiscard]] bool runs(const Behaviour& b) const;
     void step_steppers(Stepper::Phase phase);
     void apply_scene_load();
     void apply_destructions();
@@ -227,6 +234,7 @@ private:
     std::vector<FillTween> tweens_;
     bool garbage_ = false;
     bool in_step_ = false;
+    bool drawn_ = true;
     // For main_camera(): the shown cameras in creation order up to the first
     // one marked main (all of them when none is), whose main flags it reads
     // afresh each time. What cameras are shown only changes when an object is

@@ -47,6 +47,7 @@ private:
     // What the engine runs it as, found once when it is registered.
     Behaviour* as_behaviour_ = nullptr;
     Stepper* as_stepper_ = nullptr;
+    bool view_only_ = false;  // Behaviour::view_only(), asked once
 };
 
 // A game behaviour: the engine calls awake() at creation (every object of a scene
@@ -57,6 +58,11 @@ public:
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
+    // Whether all it does each frame is keep what the player sees (a health
+    // bar turned to the camera) and nothing that the game reads back: an
+    // engine that draws nothing (Engine::set_drawn) never starts or updates
+    // it. Asked once, when the behaviour joins its object.
+    [[nodiscard]] virtual bool view_only() const { return false; }
 
     // Runs the routine's body now up to its first wait; the routine belongs to
     // this behaviour's object and ends with it.

@@ -79,6 +79,7 @@ void Session::boot() {
     files_ = std::make_unique<platform::Files>(profile_dir_);
     s.files = files_.get();
     engine_ = std::make_unique<platform::Engine>(s, scene_list(data_), options_.fps);
+    engine_->set_drawn(options_.drawn);
     engine_->load_scene_now(kSplashScene);
 }
 

@@ -30,6 +30,7 @@ struct SessionOptions {
     bool memory_prefs = false;               // tests: a store that forgets
     bool echo_log = false;                   // also write log lines to standard error
     bool log_file = false;                   // also write them to this run's file in the profile folder
+    bool drawn = true;                       // false: no frame is ever drawn (see Engine::set_drawn)
 };
 
 // Scene indices in the build's scene list.

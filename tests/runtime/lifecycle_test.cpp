@@ -198,3 +198,38 @@ TEST_F(Fixture, WhatRunsFollowsEveryChangeInCreationOrder) {
         ASSERT_EQ(ran, expected) << "frame " << frame;
     }
 }
+
+namespace {
+
+// Keeps only what is seen, like a health bar turned to the camera.
+class ForTheEye : public Probe {
+public:
+    using Probe::Probe;
+    [[nodiscard]] bool view_only() const override { return true; }
+};
+
+}  // namespace
+
+TEST_F(Fixture, AnUndrawnEngineRunsNoViewOnlyBehaviourUntilItIsDrawn) {
+    ForTheEye* eye = nullptr;
+    make([&](Engine& e) {
+        e.set_drawn(false);
+        eye = &e.create("bar").add<ForTheEye>(journal, "bar");
+        probes.push_back(&e.create("unit").add<Probe>(journal, "unit"));
+    });
+    engine->step();
+    engine->step();
+    EXPECT_EQ(eye->updates, 0) << "nothing is drawn, so nothing for the eye runs";
+    EXPECT_EQ(probes[0]->updates, 2) << "the rest of the game runs as ever";
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "awake bar"), 1) << "it is still made ready";
+
+    engine->set_drawn(true);
+    engine->step();
+    EXPECT_EQ(eye->updates, 1);
+    EXPECT_NE(std::find(journal.lines.begin(), journal.lines.end(), "start bar @3"), journal.lines.end())
+        << "drawn from now on, it starts on the next frame";
+    engine->set_drawn(false);
+    engine->step();
+    EXPECT_EQ(eye->updates, 1);
+    EXPECT_EQ(probes[0]->updates, 4);
+}
