@@ -28,7 +28,7 @@ static void BM_FullBattle60s(benchmark::State& state) {
     double fight_seconds = 0, fight_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto s = std::make_unique<scenes::Session>(scenes::SessionOptions{.memory_prefs = true});
+        auto s = std::make_unique<scenes::Session>(scenes::SessionOptions{.memory_prefs = true, .drawn = false});
         if (!bench::boot_session(*s, state)) return;
         platform::Prefs& p = s->prefs();
         for (int slot = 0; slot < 15; ++slot) {
@@ -68,7 +68,7 @@ BENCHMARK(BM_FullBattle60s)->Unit(benchmark::kMillisecond);
 // on a field where every unit is shown and fighting.
 static void BM_SyntheticBattleFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    scenes::Session s(scenes::SessionOptions{.memory_prefs = true});
+    scenes::Session s(scenes::SessionOptions{.memory_prefs = true, .drawn = false});
     if (!bench::boot_session(s, state)) return;
     for (int slot = 0; slot < 15; ++slot) {
         s.prefs().set_int("monster_type" + std::to_string(slot), 0);
