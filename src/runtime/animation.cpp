@@ -162,6 +162,8 @@ double Animator::next_event_after(const State& state, double to) const {
 }
 
 void Animator::write_pose() {
+    // The pose is for the renderer alone: nobody poses what is never drawn.
+    if (!engine().drawn()) return;
     if (!look_) look_ = object().get<Look>();
     if (!look_ || states_.empty()) return;
     look_->pose_time = static_cast<float>(state_time());

@@ -181,3 +181,19 @@ TEST_F(PlatformAnimation, WritesThePoseToTheLook) {
     run(10);
     EXPECT_NEAR(look.pose_time, 0.2f, 1e-6f) << "a hidden unit's animation does not advance";
 }
+
+TEST_F(PlatformAnimation, AnUndrawnEngineKeepsTheEventsButPosesNothingUntilDrawn) {
+    make(60, [this](Animator& a) { a.add_event("hit", 0.5, [this] { fired.push_back("hit@" + std::to_string(engine->frame())); }); });
+    engine->set_drawn(false);
+    const Look& look = *engine->find_any("unit")->get<Look>();
+    const std::string before = look.pose;
+    anim->play("hit");
+    run(40);
+    EXPECT_EQ(fired, (std::vector<std::string>{"hit@30"})) << "what the game hears of the animation goes on";
+    EXPECT_EQ(look.pose, before) << "nothing is drawn, so nothing is posed";
+    engine->set_drawn(true);
+    run(1);
+    EXPECT_EQ(look.pose, "hit") << "drawn again, the next frame poses the state that plays";
+    EXPECT_FLOAT_EQ(look.pose_length, 1.0f);
+    EXPECT_NEAR(look.pose_time, 41.0f / 60.0f, 1e-6f);
+}
