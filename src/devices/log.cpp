@@ -8,7 +8,6 @@ namespace platform {
 void Log::info(std::string_view line) {
     if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (file_.is_open()) file_ << line << '\n' << std::flush;
-    lines_.add(std::string(line));
     history_.add(std::string(line));
 }
 
@@ -28,6 +27,10 @@ bool Log::write_runs_to(const std::filesystem::path& dir, int keep, std::string&
     return true;
 }
 
-std::vector<std::string> Log::take() { return lines_.take(); }
+std::vector<std::string> Log::take() {
+    std::vector<std::string> fresh = history_.since(taken_);
+    taken_ = history_.total();
+    return fresh;
+}
 
 }  // namespace platform

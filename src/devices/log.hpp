@@ -2,6 +2,7 @@
 // The informational log: plain lines without levels. Lines are kept until the
 // driver (or a test) takes them; the window writes them to a file of its run
 // in the profile folder, or with --verbose echoes them to standard error.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,9 +17,9 @@ class Log {
 public:
     explicit Log(bool echo_to_stderr = false) : echo_(echo_to_stderr) {}
     void info(std::string_view line);
-    // The lines written since the previous call, in order.
+    // The lines written since the previous call, in order (at most the
+    // newest that history() still holds).
     [[nodiscard]] std::vector<std::string> take();
-    [[nodiscard]] const std::vector<std::string>& pending() const { return lines_.items(); }
     // The newest lines ever written, for tests that look back further than one take().
     [[nodiscard]] const std::vector<std::string>& history() const { return history_.items(); }
     // From now on every line also goes to `dir`/log.txt, for this run. The
@@ -32,9 +33,10 @@ public:
 private:
     bool echo_;
     std::ofstream file_;
-    // Nobody takes the lines of a window session; tests look far back.
-    Recent<std::string, 20000> lines_;
+    // Nobody takes the lines of a window session; tests look far back. One
+    // copy of each line serves both: take() hands out those after `taken_`.
     Recent<std::string, 20000> history_;
+    std::uint64_t taken_ = 0;  // history_.total() at the last take()
 };
 
 }  // namespace platform

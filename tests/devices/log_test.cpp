@@ -43,4 +43,29 @@ TEST(LogFile, AFolderThatCannotBeWrittenIsAMessageAndTheLogGoesOn) {
     EXPECT_EQ(log.take(), std::vector<std::string>{"still here"});
 }
 
+TEST(LogLines, EachTakeHandsOutTheLinesSinceTheLastOneAndHistoryKeepsThemAll) {
+    platform::Log log;
+    log.info("a");
+    log.info("b");
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(log.take().empty()) << "a line is handed out once";
+    log.info("c");
+    EXPECT_EQ(log.take(), std::vector<std::string>{"c"});
+    EXPECT_EQ(log.history(), (std::vector<std::string>{"a", "b", "c"})) << "taking leaves the history as it was";
+}
+
+TEST(LogLines, AWindowSessionThatNobodyTakesFromHoldsABoundedLog) {
+    platform::Log log;
+    log.info("first");
+    for (int i = 0; i < 50000; ++i) log.info(std::to_string(i));
+    EXPECT_LE(log.history().size(), 20000u);
+    EXPECT_EQ(log.history().back(), "49999");
+    const std::vector<std::string> taken = log.take();
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.size(), log.history().size()) << "the newest lines that are still kept, in order";
+    EXPECT_EQ(taken.back(), "49999");
+    log.info("after");
+    EXPECT_EQ(log.take(), std::vector<std::string>{"after"});
+}
+
 }  // namespace
