@@ -21,6 +21,15 @@
 #include "scenes/session.hpp"
 #include "ui/UiManager.hpp"
 
+namespace bench {
+
+// One frame stepped while the battle is on, under a name of its own, so that
+// a profiler can count those frames alone (valgrind --tool=callgrind
+// --toggle-collect='bench::fight_step(platform::Engine&)', docs/performance.md).
+[[gnu::noinline]] void fight_step(platform::Engine& e) { e.step(); }
+
+}  // namespace bench
+
 // 60 s of game time from the fight button: ten level-8 melee units and five
 // level-7 archers against the last level's group. Beside the whole minute,
 // the time until the result (the fighting) scaled to 60 s of fighting.
@@ -45,7 +54,10 @@ static void BM_FullBattle60s(benchmark::State& state) {
         auto fought_until = t0;
         int fight_frames = 0;
         for (int i = 0; i < 60 * e.fps(); ++i) {
-            e.step();
+            if (gc.game_run)
+                bench::fight_step(e);
+            else
+                e.step();
             if (gc.game_run) {
                 fight_frames = i + 1;
                 fought_until = std::chrono::steady_clock::now();
