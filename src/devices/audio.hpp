@@ -33,7 +33,7 @@ public:
 
     // Clip names played since the previous call, in order (the newest ones
     // only, when nobody took them for long, as in the window).
-    [[nodiscard]] std::vector<std::string> take_played() { return played_.take(); }
+    [[nodiscard]] std::vector<std::string> take_played() { return history_.take_new(); }
     // The newest clip names played, in order.
     [[nodiscard]] const std::vector<std::string>& history() const { return history_.items(); }
 
@@ -41,7 +41,6 @@ protected:
     void record(std::string_view clip);
 
 private:
-    Recent<std::string> played_;
     Recent<std::string> history_;
 };
 

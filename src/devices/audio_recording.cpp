@@ -5,7 +5,6 @@
 namespace platform {
 
 void AudioDevice::record(std::string_view clip) {
-    played_.add(std::string(clip));
     history_.add(std::string(clip));
 }
 

@@ -27,10 +27,6 @@ bool Log::write_runs_to(const std::filesystem::path& dir, int keep, std::string&
     return true;
 }
 
-std::vector<std::string> Log::take() {
-    std::vector<std::string> fresh = history_.since(taken_);
-    taken_ = history_.total();
-    return fresh;
-}
+std::vector<std::string> Log::take() { return history_.take_new(); }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
-// The informational log: plain lines without levels. Lines are kept until the
-// driver (or a test) takes them; the window writes them to a file of its run
-// in the profile folder, or with --verbose echoes them to standard error.
-#include <cstdint>
+// The informational log: plain lines without levels. The newest lines are
+// kept; the driver (or a test) takes those it has not taken yet. The window
+// writes them to a file of its run in the profile folder, or with --verbose
+// echoes them to standard error.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,10 +33,8 @@ public:
 private:
     bool echo_;
     std::ofstream file_;
-    // Nobody takes the lines of a window session; tests look far back. One
-    // copy of each line serves both: take() hands out those after `taken_`.
+    // Nobody takes the lines of a window session; tests look far back.
     Recent<std::string, 20000> history_;
-    std::uint64_t taken_ = 0;  // history_.total() at the last take()
 };
 
 }  // namespace platform

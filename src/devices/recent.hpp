@@ -30,16 +30,19 @@ public:
         const std::size_t n = fresh < items_.size() ? static_cast<std::size_t>(fresh) : items_.size();
         return std::vector<T>(items_.end() - static_cast<std::ptrdiff_t>(n), items_.end());
     }
-    // Hands over the kept entries and starts empty (the total stays).
-    [[nodiscard]] std::vector<T> take() {
-        std::vector<T> out;
-        out.swap(items_);
+    // The kept entries added since the previous call (since the start the
+    // first time); they stay kept, so one Recent serves both the readers that
+    // take what is new and those that look back.
+    [[nodiscard]] std::vector<T> take_new() {
+        std::vector<T> out = since(taken_);
+        taken_ = total_;
         return out;
     }
 
 private:
     std::vector<T> items_;
     std::uint64_t total_ = 0;
+    std::uint64_t taken_ = 0;  // total_ at the last take_new()
 };
 
 }  // namespace platform
