@@ -44,7 +44,9 @@ Shot draw_shot(Side& other) {
 
 void Warrior::update() {
     platform::Object* t = target.get();
-    if (!t || !game_controller_script->game_run) return;
+    // Where an archer faces is only seen: its arrows leave from their pool's
+    // place, not from its hand. An engine that draws nothing does not turn it.
+    if (!t || !game_controller_script->game_run || !engine().drawn()) return;
     // A player archer turns the holder it stands on in its cell.
     platform::Object& turner = is_enemy || !object().parent() ? object() : *object().parent();
     const glm::vec3 p = t->position();

@@ -327,7 +327,8 @@ void NavAgent::step(float dt) {
     o.set_position(glm::vec3(p.x + move.x, p.y, p.z + move.y));
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
 
-    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f) {
+    // Where a walker faces is only seen: an engine that draws nothing leaves it.
+    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f && engine().drawn()) {
         const float want = heading_toward(glm::vec3(0.0f), glm::vec3(walk.x, 0.0f, walk.y));
         const float turn = shortest_turn(heading_degrees(o), want);
         const float most = angular_speed * dt;

@@ -1,7 +1,9 @@
 #pragma once
 // Navigation agents on the flat, open ground (y = 0): a melee unit walks a
 // straight path to its destination at a constant speed, turns to face the way
-// it goes, and keeps apart from the agents of its own side.
+// it goes, and keeps apart from the agents of its own side. The facing is for
+// the eye alone (nothing reads it back), so in an engine that draws nothing
+// (Engine::drawn) an agent walks without turning.
 //
 // Path and remaining distance. The ground is open, so the straight path to a
 // destination exists at once: right after set_destination() the agent has a
