@@ -295,6 +295,26 @@ TEST_F(PlatformNavigation, FacesTheWayItWalksAtItsAngularSpeed) {
     EXPECT_NEAR(heading_degrees(*engine->find_any("unit")), -90.0f, 1e-3f) << "faces +X and stays there";
 }
 
+TEST_F(PlatformNavigation, AnUndrawnEngineWalksTheSameWayWithoutTurning) {
+    // Two walkers of one group that meet head on: the push is in the walk.
+    auto walk = [this](bool drawn) {
+        make([](Engine& e) {
+            add_agent(e, "a", {0.0f, 0.0f, 0.0f}).angular_speed = 90.0f;
+            add_agent(e, "b", {6.0f, 0.0f, 0.3f}).angular_speed = 90.0f;
+        });
+        engine->set_drawn(drawn);
+        EXPECT_TRUE(agent("a").set_destination({6.0f, 0.0f, 0.0f}));
+        EXPECT_TRUE(agent("b").set_destination({0.0f, 0.0f, 0.0f}));
+        run(90);
+        return std::vector<glm::vec3>{at("a"), at("b")};
+    };
+    const std::vector<glm::vec3> drawn = walk(true);
+    EXPECT_LT(heading_degrees(*engine->find_any("a")), -10.0f) << "drawn, it turns the way it walks";
+    const std::vector<glm::vec3> undrawn = walk(false);
+    EXPECT_FLOAT_EQ(heading_degrees(*engine->find_any("a")), 0.0f) << "nobody sees it, so it never turns";
+    EXPECT_EQ(drawn, undrawn) << "where it goes does not depend on where it faces, to the last bit";
+}
+
 TEST_F(PlatformNavigation, WalksInWorldSpaceUnderATurnedParent) {
     make([](Engine& e) {
         Object& group = e.create("group");
