@@ -95,7 +95,12 @@ void fan_out(std::vector<CoinText>& made, platform::Object& copy, platform::UiRe
 
 void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
     e.log().info("coins");
-    if (!pref) {  // a unit without a coin text still pays
+    // A unit without a coin text still pays. So does a hit that nobody sees
+    // (an engine that draws nothing), which still takes its place from the
+    // random numbers, so that every draw after it is the one a window makes.
+    const bool shown = pref && e.drawn();
+    if (!shown) {
+        if (pref) (void)e.random().signed_unit();
         UiManager::current().calcul_total_coin_in_level(hit_coin);
         UiManager::current().increase_money(hit_coin);
         return;

@@ -97,6 +97,34 @@ TEST_F(BattleMelee, PlayerHitOnEnemyMeleeShowsCoinsForOneSecondAndPays) {
     (void)striker;
 }
 
+TEST_F(BattleMelee, AHitThatNobodySeesPaysTheSameAndDrawsTheSameRandomNumbers) {
+    struct Outcome {
+        int total, coin;
+        float next_draw;
+        bool text;
+    };
+    auto hit_once = [this](bool drawn) {
+        open_arena();
+        engine().set_drawn(drawn);
+        prefs().set_int("coin", 10);
+        melee(false, {0, 0, 0}, stats(50, 1, 1.0f, 3));
+        Monster& victim = melee(true, {0, 0, -1.0f}, stats(100, 0, 100.0f), "enemy_melee_x");
+        step();
+        UiManager::instance->btn_fight();
+        for (int i = 0; i < 200 && victim.health == 100; ++i) step();
+        EXPECT_EQ(victim.health, 99);
+        return Outcome{UiManager::instance->total_coin_in_level, game::GameManager::instance->getcoin(),
+                       engine().random().signed_unit(), victim.object().find_child("text_coin") != nullptr};
+    };
+    const Outcome seen = hit_once(true);
+    const Outcome unseen = hit_once(false);
+    EXPECT_TRUE(seen.text);
+    EXPECT_FALSE(unseen.text) << "nothing is drawn, so no text is made";
+    EXPECT_EQ(unseen.total, seen.total);
+    EXPECT_EQ(unseen.coin, seen.coin);
+    EXPECT_EQ(unseen.next_draw, seen.next_draw) << "the text's place was drawn all the same";
+}
+
 TEST_F(BattleMelee, HitsOnArchersEarnNothingAndWalkersToAnArcherSayFinish) {
     open_arena();
     Monster& striker = melee(false, {0, 0, 0}, stats(50, 1, 1.0f, 3));
