@@ -58,22 +58,20 @@ private:
         glm::vec2 walk;
         float radius;
         int group;
+        std::int32_t cx = 0, cz = 0;  // its cell: column and row
+        std::int32_t cell = 0;        // and the cell's place in the grid, cz * nx + cx
         bool fixed;  // switched off but blocking: pushes, is never pushed
     };
     std::vector<Planned> snap_;
     std::size_t blockers_ = 0;  // how many are fixed: with none, nobody has a way round to find
-    // Grid: agents of cell c are items_[start_[c] .. start_[c + 1]).
+    // Grid: agents of cell c are items_[start_[c] .. start_[c + 1]), sorted
+    // by x, then z, then snapshot index. The blockers are looked for among
+    // them too: a walker's 3x3 cells hold only a handful of agents.
     glm::vec2 origin_{0.0f};
     float cell_ = 1.0f;
     int nx_ = 1, nz_ = 1;
     std::vector<std::int32_t> start_;
     std::vector<std::int32_t> items_;
-    // The same grid holding only the blockers, in the same order: what a
-    // walker goes round is looked for among them alone.
-    std::vector<std::int32_t> blocker_start_;
-    std::vector<std::int32_t> blocker_items_;
-    std::vector<std::int32_t> cell_of_;  // per agent, while building
-    std::vector<std::int32_t> cursor_;   // per cell, while building
 };
 
 void NavCrowd::rebuild(float dt) {
@@ -91,7 +89,7 @@ void NavCrowd::rebuild(float dt) {
         a->crowd_frame_ = frame_;
         a->crowd_index_ = static_cast<std::int32_t>(snap_.size());
         const glm::vec2 walk = a->planned_walk(p, dt);
-        snap_.push_back({glm::vec2(p.x, p.z) + walk, walk, std::max(0.0f, a->radius), a->group, !a->enabled_});
+        snap_.push_back({glm::vec2(p.x, p.z) + walk, walk, std::max(0.0f, a->radius), a->group, 0, 0, 0, !a->enabled_});
         if (!a->enabled_) ++blockers_;
     }
     members_.resize(kept);
@@ -123,48 +121,39 @@ void NavCrowd::rebuild(float dt) {
         cell_ *= 2.0f;
     }
 
+    // A counting sort into the cells: count each cell's agents into its
+    // slot, sum the counts up (each slot then holds where its cell ends) and
+    // hand the slots out from the back, which leaves each at its cell's start.
     const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
     start_.assign(cells + 1, 0);
-    cell_of_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const int c = cell_z(snap_[i].pos.y) * nx_ + cell_x(snap_[i].pos.x);
-        cell_of_[i] = c;
-        ++start_[static_cast<std::size_t>(c) + 1];
+        Planned& s = snap_[i];
+        s.cx = cell_x(s.pos.x);
+        s.cz = cell_z(s.pos.y);
+        s.cell = s.cz * nx_ + s.cx;
+        ++start_[static_cast<std::size_t>(s.cell)];
     }
-    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    for (std::size_t c = 1; c <= cells; ++c) start_[c] += start_[c - 1];
     items_.resize(n);
-    cursor_.assign(start_.begin(), start_.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        auto& slot = cursor_[static_cast<std::size_t>(cell_of_[i])];
-        items_[static_cast<std::size_t>(slot++)] = static_cast<std::int32_t>(i);
-    }
+    for (std::size_t i = n; i-- > 0;)
+        items_[static_cast<std::size_t>(--start_[static_cast<std::size_t>(snap_[i].cell)])] = static_cast<std::int32_t>(i);
+    // Then by position within each cell. Cells hold a handful of agents and
+    // an agent never moves past its cell's start: an insertion sort over the
+    // whole list is the cheapest, and it costs nothing per empty cell.
     auto before = [this](std::int32_t a, std::int32_t b) {
-        const glm::vec2 pa = snap_[static_cast<std::size_t>(a)].pos, pb = snap_[static_cast<std::size_t>(b)].pos;
-        if (pa.x != pb.x) return pa.x < pb.x;
-        if (pa.y != pb.y) return pa.y < pb.y;
+        const Planned& pa = snap_[static_cast<std::size_t>(a)];
+        const Planned& pb = snap_[static_cast<std::size_t>(b)];
+        if (pa.cell != pb.cell) return pa.cell < pb.cell;
+        if (pa.pos.x != pb.pos.x) return pa.pos.x < pb.pos.x;
+        if (pa.pos.y != pb.pos.y) return pa.pos.y < pb.pos.y;
         return a < b;  // the very same spot: the order they joined in
     };
-    for (std::size_t c = 0; c < cells; ++c) {
-        // Cells hold a handful of agents: an insertion sort is the cheapest.
-        for (std::int32_t k = start_[c] + 1; k < start_[c + 1]; ++k) {
-            const std::int32_t v = items_[static_cast<std::size_t>(k)];
-            std::int32_t m = k;
-            for (; m > start_[c] && before(v, items_[static_cast<std::size_t>(m - 1)]); --m)
-                items_[static_cast<std::size_t>(m)] = items_[static_cast<std::size_t>(m - 1)];
-            items_[static_cast<std::size_t>(m)] = v;
-        }
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::int32_t v = items_[k];
+        std::size_t m = k;
+        for (; m > 0 && before(v, items_[m - 1]); --m) items_[m] = items_[m - 1];
+        items_[m] = v;
     }
-    if (blockers_ == 0) return;
-    blocker_start_.resize(cells + 1);
-    blocker_items_.clear();
-    for (std::size_t c = 0; c < cells; ++c) {
-        blocker_start_[c] = static_cast<std::int32_t>(blocker_items_.size());
-        for (std::int32_t k = start_[c]; k < start_[c + 1]; ++k) {
-            const std::int32_t j = items_[static_cast<std::size_t>(k)];
-            if (snap_[static_cast<std::size_t>(j)].fixed) blocker_items_.push_back(j);
-        }
-    }
-    blocker_start_[cells] = static_cast<std::int32_t>(blocker_items_.size());
 }
 
 // A blocker stands still, so pushing a walker straight back out of it would
@@ -182,7 +171,7 @@ glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 dest
     const glm::vec2 here = snap_[i].pos - snap_[i].walk;
     const float r = snap_[i].radius;
     const int g = snap_[i].group;
-    const int cx = cell_x(snap_[i].pos.x), cz = cell_z(snap_[i].pos.y);
+    const int cx = snap_[i].cx, cz = snap_[i].cz;
     // Contacts, in the grid's fixed order: the way out of each (normal) and
     // the way round it anticlockwise (tangent).
     std::array<glm::vec2, 8> normals{}, tangents{};
@@ -194,10 +183,10 @@ glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 dest
     for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
         // The cells x0..x1 of a row follow each other in the grid: one run.
         const auto row = static_cast<std::size_t>(z * nx_);
-        const std::int32_t end = blocker_start_[row + static_cast<std::size_t>(x1) + 1];
-        for (std::int32_t k = blocker_start_[row + static_cast<std::size_t>(x0)]; k < end && count < normals.size(); ++k) {
-            const auto j = static_cast<std::size_t>(blocker_items_[static_cast<std::size_t>(k)]);
-            if (j == i || snap_[j].group != g) continue;
+        const std::int32_t end = start_[row + static_cast<std::size_t>(x1) + 1];
+        for (std::int32_t k = start_[row + static_cast<std::size_t>(x0)]; k < end && count < normals.size(); ++k) {
+            const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
+            if (!snap_[j].fixed || j == i || snap_[j].group != g) continue;
             const float reach = r + snap_[j].radius;
             if (glm::length(destination - snap_[j].pos) < reach) continue;
             const glm::vec2 d = here - snap_[j].pos;
@@ -248,7 +237,7 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
     const glm::vec2 p = snap_[i].pos;
     const float r = snap_[i].radius;
     const int g = snap_[i].group;
-    const int cx = cell_x(p.x), cz = cell_z(p.y);
+    const int cx = snap_[i].cx, cz = snap_[i].cz;
     glm::vec2 sum(0.0f);
     const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
     for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
