@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "runtime/engine.hpp"
@@ -37,10 +38,8 @@ public:
     [[nodiscard]] glm::vec2 move(NavAgent& agent, float dt, glm::vec2& walk) const;
 
 private:
+    class Detour;  // a walker's way round the blockers it walks into
     void rebuild(float dt);
-    // The walk of walker i turned to slide round the blockers it walks into.
-    [[nodiscard]] glm::vec2 round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination,
-                                           int& side) const;
     [[nodiscard]] int cell_x(float x) const { return cell_of((x - origin_.x) / cell_, nx_); }
     [[nodiscard]] int cell_z(float z) const { return cell_of((z - origin_.y) / cell_, nz_); }
     // Clamped before the cast: the span of far-flung agents overflows a float.
@@ -166,61 +165,65 @@ void NavCrowd::rebuild(float dt) {
 // one blocker the walk is at most half the circle longer than the straight
 // one. A blocker whose circle holds the destination is not gone round: the
 // walker has come as close as it can.
-glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination, int& side) const {
-    const float step = glm::length(walk);
-    const glm::vec2 here = snap_[i].pos - snap_[i].walk;
-    const float r = snap_[i].radius;
-    const int g = snap_[i].group;
-    const int cx = snap_[i].cx, cz = snap_[i].cz;
-    // Contacts, in the grid's fixed order: the way out of each (normal) and
-    // the way round it anticlockwise (tangent).
-    std::array<glm::vec2, 8> normals{}, tangents{};
-    std::size_t count = 0;
-    bool way_blocked = false;  // the straight way passes through a blocker near by
-    const glm::vec2 way = destination - here;
-    const float way_len2 = glm::dot(way, way);
-    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
-    for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
-        // The cells x0..x1 of a row follow each other in the grid: one run.
-        const auto row = static_cast<std::size_t>(z * nx_);
-        const std::int32_t end = start_[row + static_cast<std::size_t>(x1) + 1];
-        for (std::int32_t k = start_[row + static_cast<std::size_t>(x0)]; k < end && count < normals.size(); ++k) {
-            const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-            if (!snap_[j].fixed || j == i || snap_[j].group != g) continue;
-            const float reach = r + snap_[j].radius;
-            if (glm::length(destination - snap_[j].pos) < reach) continue;
-            const glm::vec2 d = here - snap_[j].pos;
-            if (way_len2 > 0.0f) {
-                const float t = std::clamp(glm::dot(snap_[j].pos - here, way) / way_len2, 0.0f, 1.0f);
-                const glm::vec2 gap = here + way * t - snap_[j].pos;
-                if (glm::dot(gap, gap) < reach * reach) way_blocked = true;
-            }
-            const float dist = glm::length(d);
-            if (dist >= reach + step + 1e-3f || dist <= 1e-6f) continue;
-            const glm::vec2 n = d / dist;
-            if (glm::dot(walk, n) >= 0.0f) continue;  // walking away from it or along it
-            normals[count] = n;
-            tangents[count] = glm::vec2(-n.y, n.x);
-            ++count;
+//
+// The blockers are met in the grid's fixed order, along with the rest of the
+// walker's neighbours, as move() adds up its pushes.
+class NavCrowd::Detour {
+public:
+    Detour(const Planned& walker, glm::vec2 destination)
+        : walk_(walker.walk),
+          destination_(destination),
+          here_(walker.pos - walker.walk),
+          way_(destination - here_),
+          step_(glm::length(walk_)),
+          way_len2_(glm::dot(way_, way_)),
+          r_(walker.radius) {}
+
+    // A blocker of the walker's group, other than the walker.
+    void meet(const Planned& blocker) {
+        if (count_ == tangents_.size()) return;
+        const float reach = r_ + blocker.radius;
+        if (glm::length(destination_ - blocker.pos) < reach) return;
+        const glm::vec2 d = here_ - blocker.pos;
+        if (way_len2_ > 0.0f) {
+            const float t = std::clamp(glm::dot(blocker.pos - here_, way_) / way_len2_, 0.0f, 1.0f);
+            const glm::vec2 gap = here_ + way_ * t - blocker.pos;
+            if (glm::dot(gap, gap) < reach * reach) way_blocked_ = true;
         }
+        const float dist = glm::length(d);
+        if (dist >= reach + step_ + 1e-3f || dist <= 1e-6f) return;
+        const glm::vec2 n = d / dist;                  // the way out of it
+        if (glm::dot(walk_, n) >= 0.0f) return;        // walking away from it or along it
+        tangents_[count_++] = glm::vec2(-n.y, n.x);    // the way round it anticlockwise
     }
-    if (count == 0) {
-        // Between two contacts of one detour the side is kept, so a walker
-        // pushed off for a frame does not choose again (and turn back).
-        if (!way_blocked) side = 0;
-        return walk;
+
+    // The walk turned to slide round the blockers met; updates the side.
+    [[nodiscard]] glm::vec2 walk(int& side) const {
+        if (count_ == 0) {
+            // Between two contacts of one detour the side is kept, so a walker
+            // pushed off for a frame does not choose again (and turn back).
+            if (!way_blocked_) side = 0;
+            return walk_;
+        }
+        if (side == 0) {
+            float lean = 0.0f;
+            for (std::size_t k = 0; k < count_; ++k) lean += glm::dot(walk_, tangents_[k]);
+            side = lean >= 0.0f ? 1 : -1;
+        }
+        glm::vec2 round(0.0f);
+        for (std::size_t k = 0; k < count_; ++k) round += tangents_[k] * static_cast<float>(side);
+        const float len = glm::length(round);
+        if (len <= 1e-6f) return walk_;  // squeezed between two: the push decides
+        return round * (step_ / len);
     }
-    if (side == 0) {
-        float lean = 0.0f;
-        for (std::size_t k = 0; k < count; ++k) lean += glm::dot(walk, tangents[k]);
-        side = lean >= 0.0f ? 1 : -1;
-    }
-    glm::vec2 round(0.0f);
-    for (std::size_t k = 0; k < count; ++k) round += tangents[k] * static_cast<float>(side);
-    const float len = glm::length(round);
-    if (len <= 1e-6f) return walk;  // squeezed between two: the push decides
-    return round * (step / len);
-}
+
+private:
+    glm::vec2 walk_, destination_, here_, way_;
+    float step_, way_len2_, r_;
+    std::array<glm::vec2, 8> tangents_{};  // of the contacts, in the grid's order
+    std::size_t count_ = 0;
+    bool way_blocked_ = false;  // the straight way passes through a blocker near by
+};
 
 glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
     if (agent.crowd_frame_ != frame_ || agent.crowd_index_ < 0) {
@@ -229,34 +232,39 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
         return walk;
     }
     const auto i = static_cast<std::size_t>(agent.crowd_index_);
-    walk = snap_[i].walk;
-    if (!snap_[i].fixed && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0)
-        walk = round_blockers(i, walk, glm::vec2(agent.destination_.x, agent.destination_.z), agent.detour_side_);
-    else
-        agent.detour_side_ = 0;
-    const glm::vec2 p = snap_[i].pos;
-    const float r = snap_[i].radius;
-    const int g = snap_[i].group;
-    const int cx = snap_[i].cx, cz = snap_[i].cz;
+    const Planned& me = snap_[i];
+    walk = me.walk;
+    const bool going_round = !me.fixed && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0;
+    std::optional<Detour> detour;
+    if (going_round) detour.emplace(me, glm::vec2(agent.destination_.x, agent.destination_.z));
+    const glm::vec2 p = me.pos;
+    const float r = me.radius;
+    const int g = me.group;
     glm::vec2 sum(0.0f);
-    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
-    for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
+    const int x0 = std::max(0, me.cx - 1), x1 = std::min(nx_ - 1, me.cx + 1);
+    for (int z = std::max(0, me.cz - 1); z <= std::min(nz_ - 1, me.cz + 1); ++z) {
         // The cells x0..x1 of a row follow each other in the grid: one run.
         const auto row = static_cast<std::size_t>(z * nx_);
         const std::int32_t end = start_[row + static_cast<std::size_t>(x1) + 1];
         for (std::int32_t k = start_[row + static_cast<std::size_t>(x0)]; k < end; ++k) {
             const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-            if (j == i || snap_[j].group != g) continue;
-            const glm::vec2 d = p - snap_[j].pos;
-            const float reach = r + snap_[j].radius;
+            const Planned& other = snap_[j];
+            if (j == i || other.group != g) continue;
+            if (other.fixed && detour) detour->meet(other);
+            const glm::vec2 d = p - other.pos;
+            const float reach = r + other.radius;
             const float d2 = glm::dot(d, d);
             if (d2 >= reach * reach) continue;
             const float dist = std::sqrt(d2);
             const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
             // Two walkers share the overlap; a blocker leaves all of it to the walker.
-            sum += dir * ((snap_[j].fixed ? 1.0f : 0.5f) * (reach - dist));
+            sum += dir * ((other.fixed ? 1.0f : 0.5f) * (reach - dist));
         }
     }
+    if (detour)
+        walk = detour->walk(agent.detour_side_);
+    else
+        agent.detour_side_ = 0;
     const float len = glm::length(sum);
     if (len > r && len > 0.0f) sum *= r / len;
     return walk + sum;
