@@ -12,6 +12,81 @@
 
 namespace platform {
 
+namespace {
+
+// A blocker stands still, so pushing a walker straight back out of it would
+// hold a walker whose destination lies behind it on the spot for ever. A
+// walker in contact with a blocker that it walks into therefore slides along
+// the blocker's circle at its full speed instead, round the side nearer its
+// way (anticlockwise on a tie), and keeps that side until its straight way is
+// clear of the blockers near it, so in a notch between two blockers it
+// follows one way round the pair rather than turning back and forth. Round
+// one blocker the walk is at most half the circle longer than the straight
+// one. A blocker whose circle holds the destination is not gone round: the
+// walker has come as close as it can.
+//
+// The blockers are met in the grid's fixed order, along with the rest of the
+// walker's neighbours, as NavCrowd::move() adds up its pushes.
+class Detour {
+public:
+    // A walker of radius r that planned to walk `walk` and stand at `planned`.
+    Detour(glm::vec2 planned, glm::vec2 walk, float r, glm::vec2 destination)
+        : walk_(walk),
+          destination_(destination),
+          here_(planned - walk),
+          way_(destination - here_),
+          step_(glm::length(walk_)),
+          way_len2_(glm::dot(way_, way_)),
+          r_(r) {}
+
+    // A blocker of the walker's group, other than the walker, planned at `at`.
+    void meet(glm::vec2 at, float radius) {
+        if (count_ == tangents_.size()) return;
+        const float reach = r_ + radius;
+        if (glm::length(destination_ - at) < reach) return;
+        const glm::vec2 d = here_ - at;
+        if (way_len2_ > 0.0f) {
+            const float t = std::clamp(glm::dot(at - here_, way_) / way_len2_, 0.0f, 1.0f);
+            const glm::vec2 gap = here_ + way_ * t - at;
+            if (glm::dot(gap, gap) < reach * reach) way_blocked_ = true;
+        }
+        const float dist = glm::length(d);
+        if (dist >= reach + step_ + 1e-3f || dist <= 1e-6f) return;
+        const glm::vec2 n = d / dist;                  // the way out of it
+        if (glm::dot(walk_, n) >= 0.0f) return;        // walking away from it or along it
+        tangents_[count_++] = glm::vec2(-n.y, n.x);    // the way round it anticlockwise
+    }
+
+    // The walk turned to slide round the blockers met; updates the side.
+    [[nodiscard]] glm::vec2 walk(int& side) const {
+        if (count_ == 0) {
+            // Between two contacts of one detour the side is kept, so a walker
+            // pushed off for a frame does not choose again (and turn back).
+            if (!way_blocked_) side = 0;
+            return walk_;
+        }
+        if (side == 0) {
+            float lean = 0.0f;
+            for (std::size_t k = 0; k < count_; ++k) lean += glm::dot(walk_, tangents_[k]);
+            side = lean >= 0.0f ? 1 : -1;
+        }
+        glm::vec2 round(0.0f);
+        for (std::size_t k = 0; k < count_; ++k) round += tangents_[k] * static_cast<float>(side);
+        const float len = glm::length(round);
+        if (len <= 1e-6f) return walk_;  // squeezed between two: the push decides
+        return round * (step_ / len);
+    }
+
+private:
+    glm::vec2 walk_, destination_, here_, way_;
+    float step_, way_len2_, r_;
+    std::array<glm::vec2, 8> tangents_{};  // of the contacts, in the grid's order
+    std::size_t count_ = 0;
+    bool way_blocked_ = false;  // the straight way passes through a blocker near by
+};
+
+}  // namespace
+
 // The agents of one engine and, once a frame, a snapshot of where the
 // switched-on ones would stand after this frame's walk, bucketed in a uniform
 // grid whose cells are at least as wide as the largest pair of radii, so every
@@ -38,7 +113,6 @@ public:
     [[nodiscard]] glm::vec2 move(NavAgent& agent, float dt, glm::vec2& walk) const;
 
 private:
-    class Detour;  // a walker's way round the blockers it walks into
     void rebuild(float dt);
     [[nodiscard]] int cell_x(float x) const { return cell_of((x - origin_.x) / cell_, nx_); }
     [[nodiscard]] int cell_z(float z) const { return cell_of((z - origin_.y) / cell_, nz_); }
@@ -155,76 +229,6 @@ void NavCrowd::rebuild(float dt) {
     }
 }
 
-// A blocker stands still, so pushing a walker straight back out of it would
-// hold a walker whose destination lies behind it on the spot for ever. A
-// walker in contact with a blocker that it walks into therefore slides along
-// the blocker's circle at its full speed instead, round the side nearer its
-// way (anticlockwise on a tie), and keeps that side until its straight way is
-// clear of the blockers near it, so in a notch between two blockers it
-// follows one way round the pair rather than turning back and forth. Round
-// one blocker the walk is at most half the circle longer than the straight
-// one. A blocker whose circle holds the destination is not gone round: the
-// walker has come as close as it can.
-//
-// The blockers are met in the grid's fixed order, along with the rest of the
-// walker's neighbours, as move() adds up its pushes.
-class NavCrowd::Detour {
-public:
-    Detour(const Planned& walker, glm::vec2 destination)
-        : walk_(walker.walk),
-          destination_(destination),
-          here_(walker.pos - walker.walk),
-          way_(destination - here_),
-          step_(glm::length(walk_)),
-          way_len2_(glm::dot(way_, way_)),
-          r_(walker.radius) {}
-
-    // A blocker of the walker's group, other than the walker.
-    void meet(const Planned& blocker) {
-        if (count_ == tangents_.size()) return;
-        const float reach = r_ + blocker.radius;
-        if (glm::length(destination_ - blocker.pos) < reach) return;
-        const glm::vec2 d = here_ - blocker.pos;
-        if (way_len2_ > 0.0f) {
-            const float t = std::clamp(glm::dot(blocker.pos - here_, way_) / way_len2_, 0.0f, 1.0f);
-            const glm::vec2 gap = here_ + way_ * t - blocker.pos;
-            if (glm::dot(gap, gap) < reach * reach) way_blocked_ = true;
-        }
-        const float dist = glm::length(d);
-        if (dist >= reach + step_ + 1e-3f || dist <= 1e-6f) return;
-        const glm::vec2 n = d / dist;                  // the way out of it
-        if (glm::dot(walk_, n) >= 0.0f) return;        // walking away from it or along it
-        tangents_[count_++] = glm::vec2(-n.y, n.x);    // the way round it anticlockwise
-    }
-
-    // The walk turned to slide round the blockers met; updates the side.
-    [[nodiscard]] glm::vec2 walk(int& side) const {
-        if (count_ == 0) {
-            // Between two contacts of one detour the side is kept, so a walker
-            // pushed off for a frame does not choose again (and turn back).
-            if (!way_blocked_) side = 0;
-            return walk_;
-        }
-        if (side == 0) {
-            float lean = 0.0f;
-            for (std::size_t k = 0; k < count_; ++k) lean += glm::dot(walk_, tangents_[k]);
-            side = lean >= 0.0f ? 1 : -1;
-        }
-        glm::vec2 round(0.0f);
-        for (std::size_t k = 0; k < count_; ++k) round += tangents_[k] * static_cast<float>(side);
-        const float len = glm::length(round);
-        if (len <= 1e-6f) return walk_;  // squeezed between two: the push decides
-        return round * (step_ / len);
-    }
-
-private:
-    glm::vec2 walk_, destination_, here_, way_;
-    float step_, way_len2_, r_;
-    std::array<glm::vec2, 8> tangents_{};  // of the contacts, in the grid's order
-    std::size_t count_ = 0;
-    bool way_blocked_ = false;  // the straight way passes through a blocker near by
-};
-
 glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
     if (agent.crowd_frame_ != frame_ || agent.crowd_index_ < 0) {
         const glm::vec3 p = agent.object().position();
@@ -236,7 +240,7 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
     walk = me.walk;
     const bool going_round = !me.fixed && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0;
     std::optional<Detour> detour;
-    if (going_round) detour.emplace(me, glm::vec2(agent.destination_.x, agent.destination_.z));
+    if (going_round) detour.emplace(me.pos, me.walk, me.radius, glm::vec2(agent.destination_.x, agent.destination_.z));
     const glm::vec2 p = me.pos;
     const float r = me.radius;
     const int g = me.group;
@@ -250,7 +254,7 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
             const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
             const Planned& other = snap_[j];
             if (j == i || other.group != g) continue;
-            if (other.fixed && detour) detour->meet(other);
+            if (other.fixed && detour) detour->meet(other.pos, other.radius);
             const glm::vec2 d = p - other.pos;
             const float reach = r + other.radius;
             const float d2 = glm::dot(d, d);

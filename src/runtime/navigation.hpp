@@ -33,7 +33,7 @@
 //
 // Going round. A walker that touches a blocker and walks into it slides round
 // the blocker's circle at its full speed, on the side nearer its way, until its
-// straight way is clear (see NavCrowd::Detour): on open ground it gets
+// straight way is clear (see Detour in navigation.cpp): on open ground it gets
 // past any one blocker with at most half that circle added to its walk.
 //
 // Keeping apart. Switched-on agents of the same group (shown objects only,
