@@ -97,10 +97,16 @@ private:
 // bit, independent of the order in which agents joined.
 class NavCrowd : public EngineShared {
 public:
-    void join(NavAgent& agent) { members_.emplace_back(&agent); }
+    void join(NavAgent& agent) {
+        engine_ = &agent.engine();
+        members_.emplace_back(&agent);
+    }
+    // The engine whose crowd this is.
+    [[nodiscard]] const Engine& engine() const { return *engine_; }
 
     // Builds the frame's snapshot the first time an agent steps in that frame.
-    void prepare(std::int64_t frame, float dt) {
+    void prepare(float dt) {
+        const std::int64_t frame = engine_->frame();
         if (frame == frame_) return;
         frame_ = frame;
         rebuild(dt);
@@ -122,6 +128,7 @@ private:
         return q >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(q);
     }
 
+    const Engine* engine_ = nullptr;      // known from the first agent that joins
     std::vector<Ref<NavAgent>> members_;  // in the order they joined
     std::int64_t frame_ = -1;
     // Snapshot, in member order: where each agent would stand after its
@@ -318,7 +325,7 @@ void NavAgent::step(float dt) {
     join_crowd();
     velocity_ = glm::vec3(0.0f);
     if (!enabled_) return;
-    crowd_->prepare(engine().frame(), dt);
+    crowd_->prepare(dt);
 
     Object& o = object();
     const glm::vec3 p = o.position();
@@ -329,7 +336,7 @@ void NavAgent::step(float dt) {
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
 
     // Where a walker faces is only seen: an engine that draws nothing leaves it.
-    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f && engine().drawn()) {
+    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f && crowd_->engine().drawn()) {
         const float want = heading_toward(glm::vec3(0.0f), glm::vec3(walk.x, 0.0f, walk.y));
         const float turn = shortest_turn(heading_degrees(o), want);
         const float most = angular_speed * dt;
