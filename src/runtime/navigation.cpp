@@ -312,7 +312,7 @@ float NavAgent::remaining_distance() const {
     return glm::length(glm::vec2(destination_.x - p.x, destination_.z - p.z));
 }
 
-glm::vec2 NavAgent::planned_walk(const glm::vec3& from, float dt) const {
+inline glm::vec2 NavAgent::planned_walk(const glm::vec3& from, float dt) const {
     if (!enabled_ || !has_path_ || is_stopped) return glm::vec2(0.0f);
     const glm::vec2 to(destination_.x - from.x, destination_.z - from.z);
     const float d = glm::length(to);

@@ -91,8 +91,9 @@ public:
 private:
     friend class NavCrowd;
     void join_crowd();
-    // This frame's walk from `from` toward the destination (zero when it holds still).
-    [[nodiscard]] glm::vec2 planned_walk(const glm::vec3& from, float dt) const;
+    // This frame's walk from `from` toward the destination (zero when it holds
+    // still). Inline: the crowd's snapshot asks it of every agent each frame.
+    [[nodiscard]] inline glm::vec2 planned_walk(const glm::vec3& from, float dt) const;
 
     bool enabled_ = true;
     bool has_path_ = false;
