@@ -80,7 +80,7 @@ public:
 private:
     glm::vec2 walk_, destination_, here_, way_;
     float step_, way_len2_, r_;
-    std::array<glm::vec2, 8> tangents_{};  // of the contacts, in the grid's order
+    std::array<glm::vec2, 8> tangents_;  // of the contacts, in the grid's order: [0, count_) are set
     std::size_t count_ = 0;
     bool way_blocked_ = false;  // the straight way passes through a blocker near by
 };
