@@ -155,7 +155,9 @@ private:
 };
 
 void NavCrowd::rebuild(float dt) {
-    snap_.clear();
+    // Room for every member, written in place; cut to those taken at the end.
+    if (snap_.size() < members_.size()) snap_.resize(members_.size());
+    std::size_t n = 0;
     blockers_ = 0;
     std::size_t kept = 0;
     for (std::size_t m = 0; m < members_.size(); ++m) {
@@ -167,13 +169,13 @@ void NavCrowd::rebuild(float dt) {
         const glm::vec3 p = a->object().position();
         if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
         a->crowd_frame_ = frame_;
-        a->crowd_index_ = static_cast<std::int32_t>(snap_.size());
+        a->crowd_index_ = static_cast<std::int32_t>(n);
         const glm::vec2 walk = a->planned_walk(p, dt);
-        snap_.push_back({glm::vec2(p.x, p.z) + walk, walk, std::max(0.0f, a->radius), a->group, 0, 0, 0, !a->enabled_});
+        snap_[n++] = {glm::vec2(p.x, p.z) + walk, walk, std::max(0.0f, a->radius), a->group, 0, 0, 0, !a->enabled_};
         if (!a->enabled_) ++blockers_;
     }
     members_.resize(kept);
-    const std::size_t n = snap_.size();
+    snap_.resize(n);
     if (n == 0) return;
 
     glm::vec2 lo = snap_[0].pos, hi = snap_[0].pos;
