@@ -4,12 +4,88 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "runtime/engine.hpp"
 #include "runtime/turn.hpp"
 
 namespace platform {
+
+namespace {
+
+// A blocker stands still, so pushing a walker straight back out of it would
+// hold a walker whose destination lies behind it on the spot for ever. A
+// walker in contact with a blocker that it walks into therefore slides along
+// the blocker's circle at its full speed instead, round the side nearer its
+// way (anticlockwise on a tie), and keeps that side until its straight way is
+// clear of the blockers near it, so in a notch between two blockers it
+// follows one way round the pair rather than turning back and forth. Round
+// one blocker the walk is at most half the circle longer than the straight
+// one. A blocker whose circle holds the destination is not gone round: the
+// walker has come as close as it can.
+//
+// The blockers are met in the grid's fixed order, along with the rest of the
+// walker's neighbours, as NavCrowd::move() adds up its pushes.
+class Detour {
+public:
+    // A walker of radius r that planned to walk `walk` and stand at `planned`.
+    Detour(glm::vec2 planned, glm::vec2 walk, float r, glm::vec2 destination)
+        : walk_(walk),
+          destination_(destination),
+          here_(planned - walk),
+          way_(destination - here_),
+          step_(glm::length(walk_)),
+          way_len2_(glm::dot(way_, way_)),
+          r_(r) {}
+
+    // A blocker of the walker's group, other than the walker, planned at `at`.
+    void meet(glm::vec2 at, float radius) {
+        if (count_ == tangents_.size()) return;
+        const float reach = r_ + radius;
+        if (glm::length(destination_ - at) < reach) return;
+        const glm::vec2 d = here_ - at;
+        if (way_len2_ > 0.0f) {
+            const float t = std::clamp(glm::dot(at - here_, way_) / way_len2_, 0.0f, 1.0f);
+            const glm::vec2 gap = here_ + way_ * t - at;
+            if (glm::dot(gap, gap) < reach * reach) way_blocked_ = true;
+        }
+        const float dist = glm::length(d);
+        if (dist >= reach + step_ + 1e-3f || dist <= 1e-6f) return;
+        const glm::vec2 n = d / dist;                  // the way out of it
+        if (glm::dot(walk_, n) >= 0.0f) return;        // walking away from it or along it
+        tangents_[count_++] = glm::vec2(-n.y, n.x);    // the way round it anticlockwise
+    }
+
+    // The walk turned to slide round the blockers met; updates the side.
+    [[nodiscard]] glm::vec2 walk(int& side) const {
+        if (count_ == 0) {
+            // Between two contacts of one detour the side is kept, so a walker
+            // pushed off for a frame does not choose again (and turn back).
+            if (!way_blocked_) side = 0;
+            return walk_;
+        }
+        if (side == 0) {
+            float lean = 0.0f;
+            for (std::size_t k = 0; k < count_; ++k) lean += glm::dot(walk_, tangents_[k]);
+            side = lean >= 0.0f ? 1 : -1;
+        }
+        glm::vec2 round(0.0f);
+        for (std::size_t k = 0; k < count_; ++k) round += tangents_[k] * static_cast<float>(side);
+        const float len = glm::length(round);
+        if (len <= 1e-6f) return walk_;  // squeezed between two: the push decides
+        return round * (step_ / len);
+    }
+
+private:
+    glm::vec2 walk_, destination_, here_, way_;
+    float step_, way_len2_, r_;
+    std::array<glm::vec2, 8> tangents_;  // of the contacts, in the grid's order: [0, count_) are set
+    std::size_t count_ = 0;
+    bool way_blocked_ = false;  // the straight way passes through a blocker near by
+};
+
+}  // namespace
 
 // The agents of one engine and, once a frame, a snapshot of where the
 // switched-on ones would stand after this frame's walk, bucketed in a uniform
@@ -21,10 +97,16 @@ namespace platform {
 // bit, independent of the order in which agents joined.
 class NavCrowd : public EngineShared {
 public:
-    void join(NavAgent& agent) { members_.emplace_back(&agent); }
+    void join(NavAgent& agent) {
+        engine_ = &agent.engine();
+        members_.emplace_back(&agent);
+    }
+    // The engine whose crowd this is.
+    [[nodiscard]] const Engine& engine() const { return *engine_; }
 
     // Builds the frame's snapshot the first time an agent steps in that frame.
-    void prepare(std::int64_t frame, float dt) {
+    void prepare(float dt) {
+        const std::int64_t frame = engine_->frame();
         if (frame == frame_) return;
         frame_ = frame;
         rebuild(dt);
@@ -38,9 +120,6 @@ public:
 
 private:
     void rebuild(float dt);
-    // The walk of walker i turned to slide round the blockers it walks into.
-    [[nodiscard]] glm::vec2 round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination,
-                                           int& side) const;
     [[nodiscard]] int cell_x(float x) const { return cell_of((x - origin_.x) / cell_, nx_); }
     [[nodiscard]] int cell_z(float z) const { return cell_of((z - origin_.y) / cell_, nz_); }
     // Clamped before the cast: the span of far-flung agents overflows a float.
@@ -49,6 +128,7 @@ private:
         return q >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(q);
     }
 
+    const Engine* engine_ = nullptr;      // known from the first agent that joins
     std::vector<Ref<NavAgent>> members_;  // in the order they joined
     std::int64_t frame_ = -1;
     // Snapshot, in member order: where each agent would stand after its
@@ -58,26 +138,26 @@ private:
         glm::vec2 walk;
         float radius;
         int group;
+        std::int32_t cx = 0, cz = 0;  // its cell: column and row
+        std::int32_t cell = 0;        // and the cell's place in the grid, cz * nx + cx
         bool fixed;  // switched off but blocking: pushes, is never pushed
     };
     std::vector<Planned> snap_;
     std::size_t blockers_ = 0;  // how many are fixed: with none, nobody has a way round to find
-    // Grid: agents of cell c are items_[start_[c] .. start_[c + 1]).
+    // Grid: agents of cell c are items_[start_[c] .. start_[c + 1]), sorted
+    // by x, then z, then snapshot index. The blockers are looked for among
+    // them too: a walker's 3x3 cells hold only a handful of agents.
     glm::vec2 origin_{0.0f};
     float cell_ = 1.0f;
     int nx_ = 1, nz_ = 1;
     std::vector<std::int32_t> start_;
     std::vector<std::int32_t> items_;
-    // The same grid holding only the blockers, in the same order: what a
-    // walker goes round is looked for among them alone.
-    std::vector<std::int32_t> blocker_start_;
-    std::vector<std::int32_t> blocker_items_;
-    std::vector<std::int32_t> cell_of_;  // per agent, while building
-    std::vector<std::int32_t> cursor_;   // per cell, while building
 };
 
 void NavCrowd::rebuild(float dt) {
-    snap_.clear();
+    // Room for every member, written in place; cut to those taken at the end.
+    if (snap_.size() < members_.size()) snap_.resize(members_.size());
+    std::size_t n = 0;
     blockers_ = 0;
     std::size_t kept = 0;
     for (std::size_t m = 0; m < members_.size(); ++m) {
@@ -89,13 +169,13 @@ void NavCrowd::rebuild(float dt) {
         const glm::vec3 p = a->object().position();
         if (!std::isfinite(p.x) || !std::isfinite(p.z)) continue;
         a->crowd_frame_ = frame_;
-        a->crowd_index_ = static_cast<std::int32_t>(snap_.size());
+        a->crowd_index_ = static_cast<std::int32_t>(n);
         const glm::vec2 walk = a->planned_walk(p, dt);
-        snap_.push_back({glm::vec2(p.x, p.z) + walk, walk, std::max(0.0f, a->radius), a->group, !a->enabled_});
+        snap_[n++] = {glm::vec2(p.x, p.z) + walk, walk, std::max(0.0f, a->radius), a->group, 0, 0, 0, !a->enabled_};
         if (!a->enabled_) ++blockers_;
     }
     members_.resize(kept);
-    const std::size_t n = snap_.size();
+    snap_.resize(n);
     if (n == 0) return;
 
     glm::vec2 lo = snap_[0].pos, hi = snap_[0].pos;
@@ -123,114 +203,39 @@ void NavCrowd::rebuild(float dt) {
         cell_ *= 2.0f;
     }
 
+    // A counting sort into the cells: count each cell's agents into its
+    // slot, sum the counts up (each slot then holds where its cell ends) and
+    // hand the slots out from the back, which leaves each at its cell's start.
     const std::size_t cells = static_cast<std::size_t>(nx_) * static_cast<std::size_t>(nz_);
     start_.assign(cells + 1, 0);
-    cell_of_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const int c = cell_z(snap_[i].pos.y) * nx_ + cell_x(snap_[i].pos.x);
-        cell_of_[i] = c;
-        ++start_[static_cast<std::size_t>(c) + 1];
+        Planned& s = snap_[i];
+        s.cx = cell_x(s.pos.x);
+        s.cz = cell_z(s.pos.y);
+        s.cell = s.cz * nx_ + s.cx;
+        ++start_[static_cast<std::size_t>(s.cell)];
     }
-    for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    for (std::size_t c = 1; c <= cells; ++c) start_[c] += start_[c - 1];
     items_.resize(n);
-    cursor_.assign(start_.begin(), start_.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        auto& slot = cursor_[static_cast<std::size_t>(cell_of_[i])];
-        items_[static_cast<std::size_t>(slot++)] = static_cast<std::int32_t>(i);
-    }
+    for (std::size_t i = n; i-- > 0;)
+        items_[static_cast<std::size_t>(--start_[static_cast<std::size_t>(snap_[i].cell)])] = static_cast<std::int32_t>(i);
+    // Then by position within each cell. Cells hold a handful of agents and
+    // an agent never moves past its cell's start: an insertion sort over the
+    // whole list is the cheapest, and it costs nothing per empty cell.
     auto before = [this](std::int32_t a, std::int32_t b) {
-        const glm::vec2 pa = snap_[static_cast<std::size_t>(a)].pos, pb = snap_[static_cast<std::size_t>(b)].pos;
-        if (pa.x != pb.x) return pa.x < pb.x;
-        if (pa.y != pb.y) return pa.y < pb.y;
+        const Planned& pa = snap_[static_cast<std::size_t>(a)];
+        const Planned& pb = snap_[static_cast<std::size_t>(b)];
+        if (pa.cell != pb.cell) return pa.cell < pb.cell;
+        if (pa.pos.x != pb.pos.x) return pa.pos.x < pb.pos.x;
+        if (pa.pos.y != pb.pos.y) return pa.pos.y < pb.pos.y;
         return a < b;  // the very same spot: the order they joined in
     };
-    for (std::size_t c = 0; c < cells; ++c) {
-        // Cells hold a handful of agents: an insertion sort is the cheapest.
-        for (std::int32_t k = start_[c] + 1; k < start_[c + 1]; ++k) {
-            const std::int32_t v = items_[static_cast<std::size_t>(k)];
-            std::int32_t m = k;
-            for (; m > start_[c] && before(v, items_[static_cast<std::size_t>(m - 1)]); --m)
-                items_[static_cast<std::size_t>(m)] = items_[static_cast<std::size_t>(m - 1)];
-            items_[static_cast<std::size_t>(m)] = v;
-        }
+    for (std::size_t k = 1; k < n; ++k) {
+        const std::int32_t v = items_[k];
+        std::size_t m = k;
+        for (; m > 0 && before(v, items_[m - 1]); --m) items_[m] = items_[m - 1];
+        items_[m] = v;
     }
-    if (blockers_ == 0) return;
-    blocker_start_.resize(cells + 1);
-    blocker_items_.clear();
-    for (std::size_t c = 0; c < cells; ++c) {
-        blocker_start_[c] = static_cast<std::int32_t>(blocker_items_.size());
-        for (std::int32_t k = start_[c]; k < start_[c + 1]; ++k) {
-            const std::int32_t j = items_[static_cast<std::size_t>(k)];
-            if (snap_[static_cast<std::size_t>(j)].fixed) blocker_items_.push_back(j);
-        }
-    }
-    blocker_start_[cells] = static_cast<std::int32_t>(blocker_items_.size());
-}
-
-// A blocker stands still, so pushing a walker straight back out of it would
-// hold a walker whose destination lies behind it on the spot for ever. A
-// walker in contact with a blocker that it walks into therefore slides along
-// the blocker's circle at its full speed instead, round the side nearer its
-// way (anticlockwise on a tie), and keeps that side until its straight way is
-// clear of the blockers near it, so in a notch between two blockers it
-// follows one way round the pair rather than turning back and forth. Round
-// one blocker the walk is at most half the circle longer than the straight
-// one. A blocker whose circle holds the destination is not gone round: the
-// walker has come as close as it can.
-glm::vec2 NavCrowd::round_blockers(std::size_t i, glm::vec2 walk, glm::vec2 destination, int& side) const {
-    const float step = glm::length(walk);
-    const glm::vec2 here = snap_[i].pos - snap_[i].walk;
-    const float r = snap_[i].radius;
-    const int g = snap_[i].group;
-    const int cx = cell_x(snap_[i].pos.x), cz = cell_z(snap_[i].pos.y);
-    // Contacts, in the grid's fixed order: the way out of each (normal) and
-    // the way round it anticlockwise (tangent).
-    std::array<glm::vec2, 8> normals{}, tangents{};
-    std::size_t count = 0;
-    bool way_blocked = false;  // the straight way passes through a blocker near by
-    const glm::vec2 way = destination - here;
-    const float way_len2 = glm::dot(way, way);
-    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
-    for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
-        // The cells x0..x1 of a row follow each other in the grid: one run.
-        const auto row = static_cast<std::size_t>(z * nx_);
-        const std::int32_t end = blocker_start_[row + static_cast<std::size_t>(x1) + 1];
-        for (std::int32_t k = blocker_start_[row + static_cast<std::size_t>(x0)]; k < end && count < normals.size(); ++k) {
-            const auto j = static_cast<std::size_t>(blocker_items_[static_cast<std::size_t>(k)]);
-            if (j == i || snap_[j].group != g) continue;
-            const float reach = r + snap_[j].radius;
-            if (glm::length(destination - snap_[j].pos) < reach) continue;
-            const glm::vec2 d = here - snap_[j].pos;
-            if (way_len2 > 0.0f) {
-                const float t = std::clamp(glm::dot(snap_[j].pos - here, way) / way_len2, 0.0f, 1.0f);
-                const glm::vec2 gap = here + way * t - snap_[j].pos;
-                if (glm::dot(gap, gap) < reach * reach) way_blocked = true;
-            }
-            const float dist = glm::length(d);
-            if (dist >= reach + step + 1e-3f || dist <= 1e-6f) continue;
-            const glm::vec2 n = d / dist;
-            if (glm::dot(walk, n) >= 0.0f) continue;  // walking away from it or along it
-            normals[count] = n;
-            tangents[count] = glm::vec2(-n.y, n.x);
-            ++count;
-        }
-    }
-    if (count == 0) {
-        // Between two contacts of one detour the side is kept, so a walker
-        // pushed off for a frame does not choose again (and turn back).
-        if (!way_blocked) side = 0;
-        return walk;
-    }
-    if (side == 0) {
-        float lean = 0.0f;
-        for (std::size_t k = 0; k < count; ++k) lean += glm::dot(walk, tangents[k]);
-        side = lean >= 0.0f ? 1 : -1;
-    }
-    glm::vec2 round(0.0f);
-    for (std::size_t k = 0; k < count; ++k) round += tangents[k] * static_cast<float>(side);
-    const float len = glm::length(round);
-    if (len <= 1e-6f) return walk;  // squeezed between two: the push decides
-    return round * (step / len);
 }
 
 glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
@@ -240,34 +245,39 @@ glm::vec2 NavCrowd::move(NavAgent& agent, float dt, glm::vec2& walk) const {
         return walk;
     }
     const auto i = static_cast<std::size_t>(agent.crowd_index_);
-    walk = snap_[i].walk;
-    if (!snap_[i].fixed && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0)
-        walk = round_blockers(i, walk, glm::vec2(agent.destination_.x, agent.destination_.z), agent.detour_side_);
-    else
-        agent.detour_side_ = 0;
-    const glm::vec2 p = snap_[i].pos;
-    const float r = snap_[i].radius;
-    const int g = snap_[i].group;
-    const int cx = cell_x(p.x), cz = cell_z(p.y);
+    const Planned& me = snap_[i];
+    walk = me.walk;
+    const bool going_round = !me.fixed && (walk.x != 0.0f || walk.y != 0.0f) && blockers_ > 0;
+    std::optional<Detour> detour;
+    if (going_round) detour.emplace(me.pos, me.walk, me.radius, glm::vec2(agent.destination_.x, agent.destination_.z));
+    const glm::vec2 p = me.pos;
+    const float r = me.radius;
+    const int g = me.group;
     glm::vec2 sum(0.0f);
-    const int x0 = std::max(0, cx - 1), x1 = std::min(nx_ - 1, cx + 1);
-    for (int z = std::max(0, cz - 1); z <= std::min(nz_ - 1, cz + 1); ++z) {
+    const int x0 = std::max(0, me.cx - 1), x1 = std::min(nx_ - 1, me.cx + 1);
+    for (int z = std::max(0, me.cz - 1); z <= std::min(nz_ - 1, me.cz + 1); ++z) {
         // The cells x0..x1 of a row follow each other in the grid: one run.
         const auto row = static_cast<std::size_t>(z * nx_);
         const std::int32_t end = start_[row + static_cast<std::size_t>(x1) + 1];
         for (std::int32_t k = start_[row + static_cast<std::size_t>(x0)]; k < end; ++k) {
             const auto j = static_cast<std::size_t>(items_[static_cast<std::size_t>(k)]);
-            if (j == i || snap_[j].group != g) continue;
-            const glm::vec2 d = p - snap_[j].pos;
-            const float reach = r + snap_[j].radius;
+            const Planned& other = snap_[j];
+            if (j == i || other.group != g) continue;
+            if (other.fixed && detour) detour->meet(other.pos, other.radius);
+            const glm::vec2 d = p - other.pos;
+            const float reach = r + other.radius;
             const float d2 = glm::dot(d, d);
             if (d2 >= reach * reach) continue;
             const float dist = std::sqrt(d2);
             const glm::vec2 dir = dist > 1e-6f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
             // Two walkers share the overlap; a blocker leaves all of it to the walker.
-            sum += dir * ((snap_[j].fixed ? 1.0f : 0.5f) * (reach - dist));
+            sum += dir * ((other.fixed ? 1.0f : 0.5f) * (reach - dist));
         }
     }
+    if (detour)
+        walk = detour->walk(agent.detour_side_);
+    else
+        agent.detour_side_ = 0;
     const float len = glm::length(sum);
     if (len > r && len > 0.0f) sum *= r / len;
     return walk + sum;
@@ -304,7 +314,7 @@ float NavAgent::remaining_distance() const {
     return glm::length(glm::vec2(destination_.x - p.x, destination_.z - p.z));
 }
 
-glm::vec2 NavAgent::planned_walk(const glm::vec3& from, float dt) const {
+inline glm::vec2 NavAgent::planned_walk(const glm::vec3& from, float dt) const {
     if (!enabled_ || !has_path_ || is_stopped) return glm::vec2(0.0f);
     const glm::vec2 to(destination_.x - from.x, destination_.z - from.z);
     const float d = glm::length(to);
@@ -317,7 +327,7 @@ void NavAgent::step(float dt) {
     join_crowd();
     velocity_ = glm::vec3(0.0f);
     if (!enabled_) return;
-    crowd_->prepare(engine().frame(), dt);
+    crowd_->prepare(dt);
 
     Object& o = object();
     const glm::vec3 p = o.position();
@@ -328,7 +338,7 @@ void NavAgent::step(float dt) {
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
 
     // Where a walker faces is only seen: an engine that draws nothing leaves it.
-    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f && engine().drawn()) {
+    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f && crowd_->engine().drawn()) {
         const float want = heading_toward(glm::vec3(0.0f), glm::vec3(walk.x, 0.0f, walk.y));
         const float turn = shortest_turn(heading_degrees(o), want);
         const float most = angular_speed * dt;

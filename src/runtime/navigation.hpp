@@ -33,7 +33,7 @@
 //
 // Going round. A walker that touches a blocker and walks into it slides round
 // the blocker's circle at its full speed, on the side nearer its way, until its
-// straight way is clear (see NavCrowd::round_blockers): on open ground it gets
+// straight way is clear (see Detour in navigation.cpp): on open ground it gets
 // past any one blocker with at most half that circle added to its walk.
 //
 // Keeping apart. Switched-on agents of the same group (shown objects only,
@@ -91,8 +91,9 @@ public:
 private:
     friend class NavCrowd;
     void join_crowd();
-    // This frame's walk from `from` toward the destination (zero when it holds still).
-    [[nodiscard]] glm::vec2 planned_walk(const glm::vec3& from, float dt) const;
+    // This frame's walk from `from` toward the destination (zero when it holds
+    // still). Inline: the crowd's snapshot asks it of every agent each frame.
+    [[nodiscard]] inline glm::vec2 planned_walk(const glm::vec3& from, float dt) const;
 
     bool enabled_ = true;
     bool has_path_ = false;

@@ -260,29 +260,49 @@ TEST_F(PlatformNavigation, AgentsOnTheSameSpotPartTheSameWayEveryRun) {
 
 TEST_F(PlatformNavigation, CrowdIsTheSameWhateverTheOrderTheAgentsStepIn) {
     // Separation reads only the positions at the start of the motion phase, so
-    // building the same crowd in reverse order gives the same positions.
-    auto play = [this](bool reversed) {
-        make([reversed](Engine& e) {
-            for (int n = 0; n < 40; ++n) {
-                const int i = reversed ? 39 - n : n;
-                const std::string name = "u" + std::to_string(i);
-                Object& o = e.create(name);
-                o.set_position({std::fmod(i * 1.37f, 6.0f), 0.0f, std::fmod(i * 2.11f, 6.0f) + 0.01f * i});
-                NavAgent& a = o.add<NavAgent>();
-                a.radius = 0.4f + 0.01f * (i % 5);
-                a.set_enabled(true);
+    // building the same crowd in reverse order gives the same positions; with
+    // blockers among them, the walkers go round them the same way too.
+    for (const int blocking_every : {0, 5}) {
+        auto play = [this, blocking_every](bool reversed) {
+            make([reversed, blocking_every](Engine& e) {
+                for (int n = 0; n < 40; ++n) {
+                    const int i = reversed ? 39 - n : n;
+                    const std::string name = "u" + std::to_string(i);
+                    Object& o = e.create(name);
+                    o.set_position({std::fmod(i * 1.37f, 6.0f), 0.0f, std::fmod(i * 2.11f, 6.0f) + 0.01f * i});
+                    NavAgent& a = o.add<NavAgent>();
+                    a.radius = 0.4f + 0.01f * (i % 5);
+                    a.set_enabled(true);
+                    if (blocking_every > 0 && i % blocking_every == 2) {
+                        a.blocks_when_off = true;
+                        a.set_enabled(false);
+                    }
+                }
+            });
+            for (int i = 0; i < 40; ++i) {
+                NavAgent& a = *engine->find_any("u" + std::to_string(i))->get<NavAgent>();
+                if (a.enabled()) {
+                    EXPECT_TRUE(a.set_destination({0, 0, 0}));
+                }
             }
-        });
+            std::vector<glm::vec3> out;
+            int detours = 0;  // walker-frames spent going round a blocker
+            for (int frame = 0; frame < 240; ++frame) {
+                run(1);
+                for (int i = 0; i < 40; ++i) detours += agent(("u" + std::to_string(i)).c_str()).detouring();
+            }
+            for (int i = 0; i < 40; ++i) out.push_back(engine->find_any("u" + std::to_string(i))->position());
+            return std::pair{out, detours};
+        };
+        const auto [forward, forward_detours] = play(false);
+        const auto [backward, backward_detours] = play(true);
         for (int i = 0; i < 40; ++i)
-            EXPECT_TRUE(engine->find_any("u" + std::to_string(i))->get<NavAgent>()->set_destination({0, 0, 0}));
-        run(240);
-        std::vector<glm::vec3> out;
-        for (int i = 0; i < 40; ++i) out.push_back(engine->find_any("u" + std::to_string(i))->position());
-        return out;
-    };
-    const auto forward = play(false);
-    const auto backward = play(true);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(forward[i], backward[i]) << "agent " << i << ", to the last bit";
+            EXPECT_EQ(forward[i], backward[i]) << "agent " << i << ", to the last bit, blocking every " << blocking_every;
+        EXPECT_EQ(forward_detours, backward_detours);
+        if (blocking_every > 0) {
+            EXPECT_GT(forward_detours, 0) << "the walkers do meet the blockers";
+        }
+    }
 }
 
 TEST_F(PlatformNavigation, FacesTheWayItWalksAtItsAngularSpeed) {
