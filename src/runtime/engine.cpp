@@ -378,21 +378,40 @@ void Engine::destroy_now(Object* o) {
     if (o->dead_) return;
     o->dead_ = true;
     o->destroy_pending_ = true;
+    dead_.push_back(o);
     for (Object* c : o->children_) destroy_now(c);
     garbage_ = true;
 }
 
+template <class T>
+void Engine::erase_dead(std::vector<T*>& list, std::uint64_t first_dead) {
+    // Sorted by creation: nothing before the first dead one's place can be dead.
+    assert(std::is_sorted(list.begin(), list.end(), [](const T* a, const T* b) { return a->serial_ < b->serial_; }));
+    const auto from = std::lower_bound(list.begin(), list.end(), first_dead,
+                                       [](const T* c, std::uint64_t serial) { return c->serial_ < serial; });
+    list.erase(std::remove_if(from, list.end(), [](const T* c) { return c->object().dead_; }), list.end());
+}
+
 void Engine::collect_garbage() {
     garbage_ = false;
-    auto dead = [](const Component* c) { return c == nullptr || c->object().dead_; };
-    // The dead leave the lists of what runs; nothing else changes there.
-    std::erase_if(live_behaviours_, dead);
-    for (auto& list : live_steppers_) std::erase_if(list, dead);
-    std::erase_if(added_, dead);
-    std::erase_if(behaviours_, dead);
-    std::erase_if(awake_queue_, dead);
-    std::erase_if(colliders_, dead);
-    std::erase_if(steppers_, dead);
+    // Only what died is looked at: each list below is kept in creation order,
+    // so the dead are at or after the place of the first of them, and the
+    // survivors keep their order.
+    std::vector<Object*> dead;
+    dead.swap(dead_);
+    std::uint64_t first_dead = std::numeric_limits<std::uint64_t>::max();
+    for (const Object* o : dead)
+        for (const auto& c : o->components_) first_dead = std::min(first_dead, c->serial_);
+    if (first_dead != std::numeric_limits<std::uint64_t>::max()) {
+        // The dead leave the lists of what runs; nothing else changes there.
+        erase_dead(live_behaviours_, first_dead);
+        for (auto& list : live_steppers_) erase_dead(list, first_dead);
+        erase_dead(added_, first_dead);
+        erase_dead(behaviours_, first_dead);
+        erase_dead(awake_queue_, first_dead);
+        erase_dead(colliders_, first_dead);
+        erase_dead(steppers_, first_dead);
+    }
     for (Running& r : routines_) {
         Object* owner = r.owner.get();
         if (r.handle && (!owner || owner->dead_)) {
@@ -401,11 +420,20 @@ void Engine::collect_garbage() {
         }
     }
     std::erase_if(routines_, [](const Running& r) { return !r.handle; });
-    // Detach the dead from living parents, then free them.
-    for (const auto& o : objects_) {
-        if (o->dead_ && o->parent_ && !o->parent_->dead_) std::erase(o->parent_->children_, o.get());
+    if (dead.empty()) return;
+    // Detach the dead from living parents, then free them, in the order of
+    // objects_ from the first dead one on (found from the back, past every
+    // one that died).
+    for (Object* o : dead)
+        if (o->parent_ && !o->parent_->dead_) std::erase(o->parent_->children_, o);
+    auto from = objects_.end();
+    for (std::size_t left = dead.size(); left > 0;) {
+        assert(from != objects_.begin() && "every dead object is in objects_");
+        --from;
+        if ((*from)->dead_) --left;
     }
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->dead_; });
+    const auto is_dead = [](const std::unique_ptr<Object>& o) { return o->dead_; };
+    objects_.erase(std::remove_if(from, objects_.end(), is_dead), objects_.end());
 }
 
 void Engine::register_component(Component* c) {

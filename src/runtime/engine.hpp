@@ -198,7 +198,13 @@ private:
     void apply_scene_load();
     void apply_destructions();
     void destroy_now(Object* o);
+    // Frees the objects destroy_now() marked and takes them and their
+    // components off every list, at a cost in proportion to what died.
     void collect_garbage();
+    // Takes the components of dead objects off a list kept in creation order,
+    // looking only from the place of `first_dead` (the first dead serial) on.
+    template <class T>
+    static void erase_dead(std::vector<T*>& list, std::uint64_t first_dead);
 
     Services services_;
     std::vector<SceneDef> scenes_;
@@ -233,6 +239,7 @@ private:
     std::vector<PendingDestroy> destroy_queue_;
     std::vector<FillTween> tweens_;
     bool garbage_ = false;
+    std::vector<Object*> dead_;  // marked by destroy_now(), freed by collect_garbage()
     bool in_step_ = false;
     bool drawn_ = true;
     // For main_camera(): the shown cameras in creation order up to the first

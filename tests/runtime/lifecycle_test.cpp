@@ -145,7 +145,8 @@ TEST_F(Fixture, AnActionInsideAFrameRunsNoStartPass) {
 // What runs each frame is kept up to date piece by piece as objects are made,
 // shown, hidden, moved under other parents and destroyed between frames: every
 // frame it must be exactly what a walk of every behaviour in creation order,
-// keeping those active in the hierarchy, gives.
+// keeping those active in the hierarchy, gives; and what is left of the scene
+// after destructions keeps its order.
 TEST_F(Fixture, WhatRunsFollowsEveryChangeInCreationOrder) {
     struct Counted : Behaviour {
         explicit Counted(std::vector<const Counted*>& ran) : ran(ran) {}
@@ -196,6 +197,17 @@ TEST_F(Fixture, WhatRunsFollowsEveryChangeInCreationOrder) {
         ran.clear();
         engine->step();
         ASSERT_EQ(ran, expected) << "frame " << frame;
+        // The survivors of a destruction keep their creation order, and no
+        // parent keeps a child that is gone.
+        std::vector<const Object*> survivors, listed;
+        for (const ObjectRef& r : objects)
+            if (r) survivors.push_back(r.get());
+        for (const auto& obj : engine->objects()) {
+            ASSERT_FALSE(obj->destroy_pending()) << "frame " << frame;
+            listed.push_back(obj.get());
+            for (const Object* child : obj->children()) ASSERT_EQ(child->parent(), obj.get()) << "frame " << frame;
+        }
+        ASSERT_EQ(listed, survivors) << "frame " << frame;
     }
 }
 
