@@ -436,10 +436,16 @@ void Engine::collect_garbage() {
     objects_.erase(std::remove_if(from, objects_.end(), is_dead), objects_.end());
 }
 
+ComponentKind& Engine::component_kind(std::size_t slot) {
+    if (slot >= kinds_.size()) kinds_.resize(slot + 1);
+    if (!kinds_[slot]) kinds_[slot] = std::make_unique<ComponentKind>();
+    return *kinds_[slot];
+}
+
 void Engine::register_component(Component* c) {
     c->serial_ = next_serial_++;
-    auto* b = dynamic_cast<Behaviour*>(c);
-    auto* s = dynamic_cast<Stepper*>(c);
+    auto* b = component_cast<Behaviour>(c);
+    auto* s = component_cast<Stepper>(c);
     c->as_behaviour_ = b;
     c->as_stepper_ = s;
     c->view_only_ = b && b->view_only();
@@ -447,7 +453,7 @@ void Engine::register_component(Component* c) {
         behaviours_.push_back(b);
         awake_queue_.push_back(b);
     }
-    if (auto* col = dynamic_cast<Collider*>(c)) colliders_.push_back(col);
+    if (auto* col = component_cast<Collider>(c)) colliders_.push_back(col);
     if (s) steppers_.push_back(s);
     if ((b || s) && !live_full_) added_.push_back(c);
 }

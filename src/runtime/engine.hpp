@@ -107,7 +107,7 @@ public:
         for (const auto& o : objects_) {
             if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy())) continue;
             for (const auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -145,6 +145,8 @@ public:
     [[nodiscard]] Ads& ads() const { return *services_.ads; }
 
     // ---- used by Object, Behaviour
+    // The kind of the components made as the class of that type_slot().
+    [[nodiscard]] ComponentKind& component_kind(std::size_t slot);
     void register_component(Component* c);
     // The object's active flag or parent has changed: what runs of it and of
     // everything under it is worked out again before the next pass.
@@ -215,6 +217,7 @@ private:
     Input input_;
 
     std::vector<std::unique_ptr<EngineShared>> shared_;  // before objects_: outlives them
+    std::vector<std::unique_ptr<ComponentKind>> kinds_;   // by type slot; outlive the components
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
     std::vector<Behaviour*> behaviours_;            // creation order; null once destroyed
     std::vector<Behaviour*> awake_queue_;

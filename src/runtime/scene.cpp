@@ -1,6 +1,7 @@
 #include "runtime/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,6 +9,11 @@
 #include "runtime/engine.hpp"
 
 namespace platform {
+
+std::size_t detail::next_type_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Engine& Component::engine() const { return object_->engine(); }
 
@@ -185,8 +191,9 @@ void Object::look_at(const glm::vec3& target) {
     set_rotation(glm::quatLookAt(dir, up));
 }
 
-void Object::attach(std::unique_ptr<Component> c) {
+void Object::attach(std::unique_ptr<Component> c, std::size_t kind_slot) {
     c->object_ = this;
+    c->kind_ = &engine_.component_kind(kind_slot);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     engine_.register_component(raw);
