@@ -131,6 +131,9 @@ void Engine::rebuild_live() {
     live_behaviours_.clear();
     for (Behaviour* b : behaviours_)
         if (b && runs(*b) && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
+    live_updated_.clear();
+    for (Behaviour* b : live_behaviours_)
+        if (!b->idle_) live_updated_.push_back(b);
     for (auto& list : live_steppers_) list.clear();
     for (Stepper* st : steppers_)
         if (st && !st->object().dead_ && st->object().active_in_hierarchy())
@@ -159,6 +162,7 @@ void Engine::refresh_live() {
     added_.clear();
     auto is_marked = [](const Component* c) { return c->touched_; };
     std::erase_if(live_behaviours_, is_marked);
+    std::erase_if(live_updated_, is_marked);
     for (auto& list : live_steppers_) std::erase_if(list, is_marked);
     std::sort(marked.begin(), marked.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
     std::vector<Behaviour*> behaviours;
@@ -173,6 +177,8 @@ void Engine::refresh_live() {
     std::vector<Behaviour*> behaviour_scratch;
     std::vector<Stepper*> stepper_scratch;
     merge_by_creation(live_behaviours_, behaviours, behaviour_scratch);
+    std::erase_if(behaviours, [](const Behaviour* b) { return b->idle_; });
+    merge_by_creation(live_updated_, behaviours, behaviour_scratch);
     for (int phase = 0; phase < 2; ++phase) merge_by_creation(live_steppers_[phase], steppers[phase], stepper_scratch);
 }
 
@@ -205,12 +211,17 @@ void Engine::update_behaviours() {
     flush_awake();
     refresh_live();
     const std::uint64_t listed = live_epoch_;
-    const std::size_t n = live_behaviours_.size();
+    const std::size_t n = live_updated_.size();
     start_pass();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = live_behaviours_[i];
+        Behaviour* b = live_updated_[i];
         if (!b->started_ || !b->enabled || !still_live(*b, listed)) continue;
         b->update();
+    }
+    // Those whose update() turned out to do nothing are not called again.
+    if (idle_seen_) {
+        idle_seen_ = false;
+        std::erase_if(live_updated_, [](const Behaviour* b) { return b->idle_; });
     }
     flush_awake();
 }
@@ -405,6 +416,7 @@ void Engine::collect_garbage() {
     if (first_dead != std::numeric_limits<std::uint64_t>::max()) {
         // The dead leave the lists of what runs; nothing else changes there.
         erase_dead(live_behaviours_, first_dead);
+        erase_dead(live_updated_, first_dead);
         for (auto& list : live_steppers_) erase_dead(list, first_dead);
         erase_dead(added_, first_dead);
         erase_dead(behaviours_, first_dead);

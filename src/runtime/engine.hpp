@@ -148,6 +148,8 @@ public:
     // The kind of the components made as the class of that type_slot().
     [[nodiscard]] ComponentKind& component_kind(std::size_t slot);
     void register_component(Component* c);
+    // A behaviour's update() has turned out to do nothing (Behaviour::update()).
+    void idle_behaviour_seen() { idle_seen_ = true; }
     // The object's active flag or parent has changed: what runs of it and of
     // everything under it is worked out again before the next pass.
     void activity_changed(Object& object);
@@ -224,6 +226,10 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Stepper*> steppers_;
     std::vector<Behaviour*> live_behaviours_;  // subset of behaviours_, same order
+    // Those of live_behaviours_ that update() is called on: all but the ones
+    // known to have no update() of their own (Behaviour::idle_), same order.
+    std::vector<Behaviour*> live_updated_;
+    bool idle_seen_ = false;  // one of live_updated_ turned out idle during the pass
     std::vector<Stepper*> live_steppers_[2];   // by phase, creation order
     std::uint64_t next_serial_ = 1;
     // Counts changes of active flags and parents; a pass that sees it move

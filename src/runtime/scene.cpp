@@ -19,6 +19,11 @@ Engine& Component::engine() const { return object_->engine(); }
 
 void Behaviour::start_routine(Routine routine) { engine().start_routine(object(), std::move(routine)); }
 
+void Behaviour::update() {
+    idle_ = true;
+    engine().idle_behaviour_seen();
+}
+
 Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 
 Object::~Object() {

@@ -91,7 +91,6 @@ class Behaviour : public Component {
 public:
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
     // Whether all it does each frame is keep what the player sees (a health
     // bar turned to the camera) and nothing that the game reads back: an
     // engine that draws nothing (Engine::set_drawn) never starts or updates
@@ -106,8 +105,14 @@ public:
 
 private:
     friend class Engine;
+    // The update() of a behaviour that has none of its own: it does nothing,
+    // and tells the engine so, which then calls it no more. It is private so
+    // that no override can call it too (and be taken for one that does nothing).
+    virtual void update();
+
     bool awoken_ = false;
     bool started_ = false;
+    bool idle_ = false;  // its update() does nothing (see above)
 };
 
 // A component the engine advances after the routines each frame, in its phase

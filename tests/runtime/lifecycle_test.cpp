@@ -142,6 +142,30 @@ TEST_F(Fixture, AnActionInsideAFrameRunsNoStartPass) {
     EXPECT_EQ(journal.lines.back(), "start made @3");
 }
 
+// A behaviour with no update() of its own is still made ready and started
+// when it is first shown, however late, and the others still run each frame.
+TEST_F(Fixture, ABehaviourWithoutAnUpdateStillStartsWhenFirstShown) {
+    struct Quiet : Behaviour {
+        explicit Quiet(Journal& j) : journal(j) {}
+        void start() override { journal.lines.push_back("start quiet @" + std::to_string(engine().frame())); }
+        Journal& journal;
+    };
+    make([this](Engine& e) {
+        e.create("shown").add<Quiet>(journal);
+        Object& hidden = e.create("hidden");
+        hidden.add<Quiet>(journal);
+        hidden.set_active(false);
+        probes.push_back(&e.create("unit").add<Probe>(journal, "unit"));
+    });
+    for (int i = 0; i < 3; ++i) engine->step();
+    engine->find_any("hidden")->set_active(true);
+    engine->step();
+    engine->step();
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "start quiet @1"), 1);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "start quiet @4"), 1);
+    EXPECT_EQ(probes[0]->updates, 5);
+}
+
 // What runs each frame is kept up to date piece by piece as objects are made,
 // shown, hidden, moved under other parents and destroyed between frames: every
 // frame it must be exactly what a walk of every behaviour in creation order,
@@ -153,15 +177,21 @@ TEST_F(Fixture, WhatRunsFollowsEveryChangeInCreationOrder) {
         void update() override { ran.push_back(this); }
         std::vector<const Counted*>& ran;
     };
+    struct Quiet : Behaviour {};  // no update() of its own, among those that have one
     std::vector<const Counted*> ran;
     std::vector<Ref<Counted>> made;  // creation order
     std::vector<ObjectRef> objects;
     make([](Engine&) {});
-    auto add_to = [&](Object& o) { made.emplace_back(&o.add<Counted>(ran)); };
     std::uint32_t seed = 12345;
     auto pick = [&](std::size_t n) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<std::size_t>(seed >> 8) % n;
+    };
+    auto add_to = [&](Object& o) {
+        if (pick(3) == 0)
+            o.add<Quiet>();
+        else
+            made.emplace_back(&o.add<Counted>(ran));
     };
     auto live_object = [&]() -> Object* {
         for (int tries = 0; tries < 8 && !objects.empty(); ++tries)
