@@ -91,11 +91,12 @@ void Object::own_transform_changed(std::uint8_t still_kept) {
     // changed (its world position does not on its own rotation or scale, its
     // world rotation not on any position or scale): they stay kept, with the
     // very bits they had. Everything under it is worked out again.
-    const std::uint8_t keep = clean_ ? static_cast<std::uint8_t>(kept_ & still_kept) : std::uint8_t{0};
-    transform_changed();
-    if (keep == 0) return;
-    clean_ = true;  // its ancestors did not change: they are still clean
-    kept_ = keep;
+    if (!clean_) return;  // nothing kept, and everything under it is marked
+    for (Object* c : children_) c->transform_changed();
+    // Its ancestors did not change: they are still clean. Unclean, the kept
+    // bits are never read.
+    kept_ &= still_kept;
+    clean_ = kept_ != 0;
 }
 
 void Object::set_local_position(const glm::vec3& p) {
@@ -127,7 +128,7 @@ const glm::mat4& Object::world_matrix() const {
     return world_matrix_;
 }
 
-const glm::mat4& Object::world_inverse() const {
+const glm::mat4& Object::work_out_inverse() const {
     make_clean();
     if (!(kept_ & kept_inverse)) {
         world_inverse_ = glm::inverse(world_matrix());

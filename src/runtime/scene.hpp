@@ -289,7 +289,10 @@ private:
     [[nodiscard]] glm::vec3 work_out_position() const;
     [[nodiscard]] glm::quat work_out_rotation() const;
     [[nodiscard]] glm::vec3 work_out_forward() const;
-    [[nodiscard]] const glm::mat4& world_inverse() const;
+    [[nodiscard]] const glm::mat4& world_inverse() const {
+        return clean_ && (kept_ & kept_inverse) ? world_inverse_ : work_out_inverse();
+    }
+    [[nodiscard]] const glm::mat4& work_out_inverse() const;
 
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
