@@ -15,8 +15,6 @@ std::size_t detail::next_type_slot() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-Engine& Component::engine() const { return object_->engine(); }
-
 void Behaviour::start_routine(Routine routine) { engine().start_routine(object(), std::move(routine)); }
 
 void Behaviour::update() {
@@ -66,11 +64,6 @@ void Object::set_parent(Object* parent) {
     transform_changed();
 }
 
-bool Object::active_in_hierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
 
 
 void Object::transform_changed() {

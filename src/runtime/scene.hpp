@@ -67,7 +67,7 @@ class Component {
 public:
     virtual ~Component() = default;
     [[nodiscard]] Object& object() const { return *object_; }
-    [[nodiscard]] Engine& engine() const;
+    [[nodiscard]] inline Engine& engine() const;  // its object's (inline: asked very often)
 
 private:
     friend class Object;
@@ -207,7 +207,11 @@ public:
 
     // Active flags.
     [[nodiscard]] bool active_self() const { return active_; }
-    [[nodiscard]] bool active_in_hierarchy() const;
+    [[nodiscard]] bool active_in_hierarchy() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (!o->active_) return false;
+        return true;
+    }
     void set_active(bool active);
 
     int layer = 0;                 // 0..31; ray casts select layers by mask
@@ -315,6 +319,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
+
+inline Engine& Component::engine() const { return object_->engine(); }
 
 template <class T>
 Ref<T>::Ref(T* component) : ptr_(component) {
