@@ -249,10 +249,14 @@ void Engine::resume_routines() {
     const std::size_t n = routines_.size();
     bool finished = false;
     for (std::size_t i = 0; i < n; ++i) {
+        {
+            // Most are waiting: looked at in place, nothing runs before the copy.
+            const Running& listed = routines_[i];
+            Object* owner = listed.owner.get();
+            if (!listed.handle || !owner || owner->dead_) continue;
+            if (frame_ < listed.resume_frame) continue;
+        }
         Running run = routines_[i];  // a copy: resuming may start routines and grow the list
-        Object* owner = run.owner.get();
-        if (!run.handle || !owner || owner->dead_) continue;
-        if (frame_ < run.resume_frame) continue;
         const RoutineWait& w = run.handle.promise().wait;
         if (w.kind == RoutineWait::Kind::until && w.until && !w.until()) continue;
         if (!advance(run)) finished = true;
