@@ -371,11 +371,14 @@ void Engine::destroy(Object& object, double delay) {
     if (delay <= 0) object.destroy_pending_ = true;
     const std::int64_t due = delay > 0 ? frame_ + frames_for(delay) : frame_;
     destroy_queue_.push_back({object.ref(), due});
+    first_due_frame_ = std::min(first_due_frame_, due);
 }
 
 void Engine::apply_destructions() {
-    if (destroy_queue_.empty()) return;
+    // Delayed ones wait in the queue for many frames: it is walked only once one is due.
+    if (destroy_queue_.empty() || frame_ < first_due_frame_) return;
     bool any = false;
+    std::int64_t first_due = std::numeric_limits<std::int64_t>::max();
     for (PendingDestroy& d : destroy_queue_) {
         Object* o = d.object.get();
         if (!o) continue;
@@ -383,8 +386,11 @@ void Engine::apply_destructions() {
             destroy_now(o);
             d.object = {};
             any = true;
+        } else {
+            first_due = std::min(first_due, d.due_frame);
         }
     }
+    first_due_frame_ = first_due;
     std::erase_if(destroy_queue_, [](const PendingDestroy& d) { return !d.object; });
     if (any) collect_garbage();
 }

@@ -246,6 +246,8 @@ private:
     bool starts_pending_ = true;
     std::vector<Running> routines_;
     std::vector<PendingDestroy> destroy_queue_;
+    // No entry of destroy_queue_ is due before this frame.
+    std::int64_t first_due_frame_ = std::numeric_limits<std::int64_t>::max();
     std::vector<FillTween> tweens_;
     bool garbage_ = false;
     std::vector<Object*> dead_;  // marked by destroy_now(), freed by collect_garbage()
