@@ -86,6 +86,33 @@ TEST(PlatformScene, DestroyAfterDelayTakesEffectAtTheEndOfTheDueFrame) {
     EXPECT_FALSE(ref) << "gone after 60 frames";
 }
 
+// Destructions queued with delays in no order of their due frames, some of
+// them asked for while others wait, each take effect at the end of its own
+// due frame, no sooner and no later.
+TEST(PlatformScene, DelayedDestructionsEachTakeEffectOnTheirOwnDueFrame) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    struct Case {
+        int asked_at;  // frames stepped before destroy()
+        double delay;  // s
+        std::int64_t gone_after;  // frames stepped when the object is gone
+    };
+    const std::vector<Case> cases = {
+        {0, 0.5, 30}, {0, 0.1, 6}, {0, 0.25, 15}, {3, 0.05, 6}, {10, 0.0, 11}, {10, 1.0, 70}, {20, 0.05, 23},
+    };
+    std::vector<ObjectRef> objects;
+    for (std::size_t i = 0; i < cases.size(); ++i) objects.push_back(e.create("x").ref());
+    for (std::int64_t frame = 0; frame <= 72; ++frame) {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].asked_at == frame) e.destroy(*objects[i].get(), cases[i].delay);
+        e.step();
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(static_cast<bool>(objects[i]), e.frame() < cases[i].gone_after)
+                << "case " << i << " after frame " << e.frame();
+    }
+}
+
 TEST(PlatformScene, TemplatesInstantiateUnderAParentAtAWorldPose) {
     Log log;
     Engine e(Services{.log = &log}, {{"a", [](Engine& en) { en.create("parent").set_local_position({10, 0, 0}); }}}, 60);
