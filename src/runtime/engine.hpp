@@ -221,7 +221,7 @@ private:
     std::vector<std::unique_ptr<EngineShared>> shared_;  // before objects_: outlives them
     std::vector<std::unique_ptr<ComponentKind>> kinds_;   // by type slot; outlive the components
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
-    std::vector<Behaviour*> behaviours_;            // creation order; null once destroyed
+    std::vector<Behaviour*> behaviours_;            // creation order (collect_garbage() relies on it)
     std::vector<Behaviour*> awake_queue_;
     std::vector<Collider*> colliders_;
     std::vector<Stepper*> steppers_;

@@ -64,8 +64,6 @@ void Object::set_parent(Object* parent) {
     transform_changed();
 }
 
-
-
 void Object::transform_changed() {
     if (!clean_) return;  // already marked, and so is everything under it
     clean_ = false;
