@@ -131,6 +131,9 @@ void Engine::rebuild_live() {
     live_behaviours_.clear();
     for (Behaviour* b : behaviours_)
         if (b && runs(*b) && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
+    live_updated_.clear();
+    for (Behaviour* b : live_behaviours_)
+        if (!b->idle_) live_updated_.push_back(b);
     for (auto& list : live_steppers_) list.clear();
     for (Stepper* st : steppers_)
         if (st && !st->object().dead_ && st->object().active_in_hierarchy())
@@ -159,6 +162,7 @@ void Engine::refresh_live() {
     added_.clear();
     auto is_marked = [](const Component* c) { return c->touched_; };
     std::erase_if(live_behaviours_, is_marked);
+    std::erase_if(live_updated_, is_marked);
     for (auto& list : live_steppers_) std::erase_if(list, is_marked);
     std::sort(marked.begin(), marked.end(), [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
     std::vector<Behaviour*> behaviours;
@@ -173,6 +177,8 @@ void Engine::refresh_live() {
     std::vector<Behaviour*> behaviour_scratch;
     std::vector<Stepper*> stepper_scratch;
     merge_by_creation(live_behaviours_, behaviours, behaviour_scratch);
+    std::erase_if(behaviours, [](const Behaviour* b) { return b->idle_; });
+    merge_by_creation(live_updated_, behaviours, behaviour_scratch);
     for (int phase = 0; phase < 2; ++phase) merge_by_creation(live_steppers_[phase], steppers[phase], stepper_scratch);
 }
 
@@ -205,12 +211,17 @@ void Engine::update_behaviours() {
     flush_awake();
     refresh_live();
     const std::uint64_t listed = live_epoch_;
-    const std::size_t n = live_behaviours_.size();
+    const std::size_t n = live_updated_.size();
     start_pass();
     for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = live_behaviours_[i];
+        Behaviour* b = live_updated_[i];
         if (!b->started_ || !b->enabled || !still_live(*b, listed)) continue;
         b->update();
+    }
+    // Those whose update() turned out to do nothing are not called again.
+    if (idle_seen_) {
+        idle_seen_ = false;
+        std::erase_if(live_updated_, [](const Behaviour* b) { return b->idle_; });
     }
     flush_awake();
 }
@@ -238,10 +249,14 @@ void Engine::resume_routines() {
     const std::size_t n = routines_.size();
     bool finished = false;
     for (std::size_t i = 0; i < n; ++i) {
+        {
+            // Most are waiting: looked at in place, nothing runs before the copy.
+            const Running& listed = routines_[i];
+            Object* owner = listed.owner.get();
+            if (!listed.handle || !owner || owner->dead_) continue;
+            if (frame_ < listed.resume_frame) continue;
+        }
         Running run = routines_[i];  // a copy: resuming may start routines and grow the list
-        Object* owner = run.owner.get();
-        if (!run.handle || !owner || owner->dead_) continue;
-        if (frame_ < run.resume_frame) continue;
         const RoutineWait& w = run.handle.promise().wait;
         if (w.kind == RoutineWait::Kind::until && w.until && !w.until()) continue;
         if (!advance(run)) finished = true;
@@ -356,11 +371,14 @@ void Engine::destroy(Object& object, double delay) {
     if (delay <= 0) object.destroy_pending_ = true;
     const std::int64_t due = delay > 0 ? frame_ + frames_for(delay) : frame_;
     destroy_queue_.push_back({object.ref(), due});
+    first_due_frame_ = std::min(first_due_frame_, due);
 }
 
 void Engine::apply_destructions() {
-    if (destroy_queue_.empty()) return;
+    // Delayed ones wait in the queue for many frames: it is walked only once one is due.
+    if (destroy_queue_.empty() || frame_ < first_due_frame_) return;
     bool any = false;
+    std::int64_t first_due = std::numeric_limits<std::int64_t>::max();
     for (PendingDestroy& d : destroy_queue_) {
         Object* o = d.object.get();
         if (!o) continue;
@@ -368,8 +386,11 @@ void Engine::apply_destructions() {
             destroy_now(o);
             d.object = {};
             any = true;
+        } else {
+            first_due = std::min(first_due, d.due_frame);
         }
     }
+    first_due_frame_ = first_due;
     std::erase_if(destroy_queue_, [](const PendingDestroy& d) { return !d.object; });
     if (any) collect_garbage();
 }
@@ -378,21 +399,41 @@ void Engine::destroy_now(Object* o) {
     if (o->dead_) return;
     o->dead_ = true;
     o->destroy_pending_ = true;
+    dead_.push_back(o);
     for (Object* c : o->children_) destroy_now(c);
     garbage_ = true;
 }
 
+template <class T>
+void Engine::erase_dead(std::vector<T*>& list, std::uint64_t first_dead) {
+    // Sorted by creation: nothing before the first dead one's place can be dead.
+    assert(std::is_sorted(list.begin(), list.end(), [](const T* a, const T* b) { return a->serial_ < b->serial_; }));
+    const auto from = std::lower_bound(list.begin(), list.end(), first_dead,
+                                       [](const T* c, std::uint64_t serial) { return c->serial_ < serial; });
+    list.erase(std::remove_if(from, list.end(), [](const T* c) { return c->object().dead_; }), list.end());
+}
+
 void Engine::collect_garbage() {
     garbage_ = false;
-    auto dead = [](const Component* c) { return c == nullptr || c->object().dead_; };
-    // The dead leave the lists of what runs; nothing else changes there.
-    std::erase_if(live_behaviours_, dead);
-    for (auto& list : live_steppers_) std::erase_if(list, dead);
-    std::erase_if(added_, dead);
-    std::erase_if(behaviours_, dead);
-    std::erase_if(awake_queue_, dead);
-    std::erase_if(colliders_, dead);
-    std::erase_if(steppers_, dead);
+    // Only what died is looked at: each list below is kept in creation order,
+    // so the dead are at or after the place of the first of them, and the
+    // survivors keep their order.
+    std::vector<Object*> dead;
+    dead.swap(dead_);
+    std::uint64_t first_dead = std::numeric_limits<std::uint64_t>::max();
+    for (const Object* o : dead)
+        for (const auto& c : o->components_) first_dead = std::min(first_dead, c->serial_);
+    if (first_dead != std::numeric_limits<std::uint64_t>::max()) {
+        // The dead leave the lists of what runs; nothing else changes there.
+        erase_dead(live_behaviours_, first_dead);
+        erase_dead(live_updated_, first_dead);
+        for (auto& list : live_steppers_) erase_dead(list, first_dead);
+        erase_dead(added_, first_dead);
+        erase_dead(behaviours_, first_dead);
+        erase_dead(awake_queue_, first_dead);
+        erase_dead(colliders_, first_dead);
+        erase_dead(steppers_, first_dead);
+    }
     for (Running& r : routines_) {
         Object* owner = r.owner.get();
         if (r.handle && (!owner || owner->dead_)) {
@@ -401,17 +442,32 @@ void Engine::collect_garbage() {
         }
     }
     std::erase_if(routines_, [](const Running& r) { return !r.handle; });
-    // Detach the dead from living parents, then free them.
-    for (const auto& o : objects_) {
-        if (o->dead_ && o->parent_ && !o->parent_->dead_) std::erase(o->parent_->children_, o.get());
+    if (dead.empty()) return;
+    // Detach the dead from living parents, then free them, in the order of
+    // objects_ from the first dead one on (found from the back, past every
+    // one that died).
+    for (Object* o : dead)
+        if (o->parent_ && !o->parent_->dead_) std::erase(o->parent_->children_, o);
+    auto from = objects_.end();
+    for (std::size_t left = dead.size(); left > 0;) {
+        assert(from != objects_.begin() && "every dead object is in objects_");
+        --from;
+        if ((*from)->dead_) --left;
     }
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->dead_; });
+    const auto is_dead = [](const std::unique_ptr<Object>& o) { return o->dead_; };
+    objects_.erase(std::remove_if(from, objects_.end(), is_dead), objects_.end());
+}
+
+ComponentKind& Engine::component_kind(std::size_t slot) {
+    if (slot >= kinds_.size()) kinds_.resize(slot + 1);
+    if (!kinds_[slot]) kinds_[slot] = std::make_unique<ComponentKind>();
+    return *kinds_[slot];
 }
 
 void Engine::register_component(Component* c) {
     c->serial_ = next_serial_++;
-    auto* b = dynamic_cast<Behaviour*>(c);
-    auto* s = dynamic_cast<Stepper*>(c);
+    auto* b = component_cast<Behaviour>(c);
+    auto* s = component_cast<Stepper>(c);
     c->as_behaviour_ = b;
     c->as_stepper_ = s;
     c->view_only_ = b && b->view_only();
@@ -419,7 +475,7 @@ void Engine::register_component(Component* c) {
         behaviours_.push_back(b);
         awake_queue_.push_back(b);
     }
-    if (auto* col = dynamic_cast<Collider*>(c)) colliders_.push_back(col);
+    if (auto* col = component_cast<Collider>(c)) colliders_.push_back(col);
     if (s) steppers_.push_back(s);
     if ((b || s) && !live_full_) added_.push_back(c);
 }

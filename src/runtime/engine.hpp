@@ -107,7 +107,7 @@ public:
         for (const auto& o : objects_) {
             if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy())) continue;
             for (const auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -145,7 +145,11 @@ public:
     [[nodiscard]] Ads& ads() const { return *services_.ads; }
 
     // ---- used by Object, Behaviour
+    // The kind of the components made as the class of that type_slot().
+    [[nodiscard]] ComponentKind& component_kind(std::size_t slot);
     void register_component(Component* c);
+    // A behaviour's update() has turned out to do nothing (Behaviour::update()).
+    void idle_behaviour_seen() { idle_seen_ = true; }
     // The object's active flag or parent has changed: what runs of it and of
     // everything under it is worked out again before the next pass.
     void activity_changed(Object& object);
@@ -198,7 +202,13 @@ private:
     void apply_scene_load();
     void apply_destructions();
     void destroy_now(Object* o);
+    // Frees the objects destroy_now() marked and takes them and their
+    // components off every list, at a cost in proportion to what died.
     void collect_garbage();
+    // Takes the components of dead objects off a list kept in creation order,
+    // looking only from the place of `first_dead` (the first dead serial) on.
+    template <class T>
+    static void erase_dead(std::vector<T*>& list, std::uint64_t first_dead);
 
     Services services_;
     std::vector<SceneDef> scenes_;
@@ -209,12 +219,17 @@ private:
     Input input_;
 
     std::vector<std::unique_ptr<EngineShared>> shared_;  // before objects_: outlives them
+    std::vector<std::unique_ptr<ComponentKind>> kinds_;   // by type slot; outlive the components
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
-    std::vector<Behaviour*> behaviours_;            // creation order; null once destroyed
+    std::vector<Behaviour*> behaviours_;            // creation order (collect_garbage() relies on it)
     std::vector<Behaviour*> awake_queue_;
     std::vector<Collider*> colliders_;
     std::vector<Stepper*> steppers_;
     std::vector<Behaviour*> live_behaviours_;  // subset of behaviours_, same order
+    // Those of live_behaviours_ that update() is called on: all but the ones
+    // known to have no update() of their own (Behaviour::idle_), same order.
+    std::vector<Behaviour*> live_updated_;
+    bool idle_seen_ = false;  // one of live_updated_ turned out idle during the pass
     std::vector<Stepper*> live_steppers_[2];   // by phase, creation order
     std::uint64_t next_serial_ = 1;
     // Counts changes of active flags and parents; a pass that sees it move
@@ -231,8 +246,11 @@ private:
     bool starts_pending_ = true;
     std::vector<Running> routines_;
     std::vector<PendingDestroy> destroy_queue_;
+    // No entry of destroy_queue_ is due before this frame.
+    std::int64_t first_due_frame_ = std::numeric_limits<std::int64_t>::max();
     std::vector<FillTween> tweens_;
     bool garbage_ = false;
+    std::vector<Object*> dead_;  // marked by destroy_now(), freed by collect_garbage()
     bool in_step_ = false;
     bool drawn_ = true;
     // For main_camera(): the shown cameras in creation order up to the first

@@ -1,6 +1,7 @@
 #include "runtime/scene.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,9 +10,17 @@
 
 namespace platform {
 
-Engine& Component::engine() const { return object_->engine(); }
+std::size_t detail::next_type_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Behaviour::start_routine(Routine routine) { engine().start_routine(object(), std::move(routine)); }
+
+void Behaviour::update() {
+    idle_ = true;
+    engine().idle_behaviour_seen();
+}
 
 Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 
@@ -55,13 +64,6 @@ void Object::set_parent(Object* parent) {
     transform_changed();
 }
 
-bool Object::active_in_hierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
-
 void Object::transform_changed() {
     if (!clean_) return;  // already marked, and so is everything under it
     clean_ = false;
@@ -80,11 +82,12 @@ void Object::own_transform_changed(std::uint8_t still_kept) {
     // changed (its world position does not on its own rotation or scale, its
     // world rotation not on any position or scale): they stay kept, with the
     // very bits they had. Everything under it is worked out again.
-    const std::uint8_t keep = clean_ ? static_cast<std::uint8_t>(kept_ & still_kept) : std::uint8_t{0};
-    transform_changed();
-    if (keep == 0) return;
-    clean_ = true;  // its ancestors did not change: they are still clean
-    kept_ = keep;
+    if (!clean_) return;  // nothing kept, and everything under it is marked
+    for (Object* c : children_) c->transform_changed();
+    // Its ancestors did not change: they are still clean. Unclean, the kept
+    // bits are never read.
+    kept_ &= still_kept;
+    clean_ = kept_ != 0;
 }
 
 void Object::set_local_position(const glm::vec3& p) {
@@ -116,7 +119,7 @@ const glm::mat4& Object::world_matrix() const {
     return world_matrix_;
 }
 
-const glm::mat4& Object::world_inverse() const {
+const glm::mat4& Object::work_out_inverse() const {
     make_clean();
     if (!(kept_ & kept_inverse)) {
         world_inverse_ = glm::inverse(world_matrix());
@@ -185,8 +188,9 @@ void Object::look_at(const glm::vec3& target) {
     set_rotation(glm::quatLookAt(dir, up));
 }
 
-void Object::attach(std::unique_ptr<Component> c) {
+void Object::attach(std::unique_ptr<Component> c, std::size_t kind_slot) {
     c->object_ = this;
+    c->kind_ = &engine_.component_kind(kind_slot);
     Component* raw = c.get();
     components_.push_back(std::move(c));
     engine_.register_component(raw);

@@ -6,6 +6,8 @@
 // destroyed (destroy(), or the next scene load unless it survives loads). Code
 // that keeps an object across frames holds an ObjectRef or a Ref<T>, which turn
 // null once the object is gone, never a raw pointer that could dangle.
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <glm/glm.hpp>
@@ -32,16 +34,48 @@ class Engine;
 class Object;
 class Stepper;
 
+namespace detail {
+
+// A number of its own for each class that components are made of or looked
+// up as, the same in every engine (handed out on first use, from any thread).
+[[nodiscard]] std::size_t next_type_slot();
+template <class T>
+[[nodiscard]] std::size_t type_slot() {
+    static const std::size_t slot = next_type_slot();
+    return slot;
+}
+
+}  // namespace detail
+
+// What dynamic_cast says of the components of one class (the class they were
+// made as): whether they are a T, asked once for each T and from then on
+// looked up by T's slot. Each engine keeps one for each class made in it.
+class ComponentKind {
+public:
+    // 1: they are a T; -1: they are not; 0: not asked yet.
+    [[nodiscard]] std::int8_t answer(std::size_t slot) const { return slot < answers_.size() ? answers_[slot] : 0; }
+    void learn(std::size_t slot, bool is) {
+        if (slot >= answers_.size()) answers_.resize(slot + 1, 0);
+        answers_[slot] = is ? 1 : -1;
+    }
+
+private:
+    std::vector<std::int8_t> answers_;
+};
+
 class Component {
 public:
     virtual ~Component() = default;
     [[nodiscard]] Object& object() const { return *object_; }
-    [[nodiscard]] Engine& engine() const;
+    [[nodiscard]] inline Engine& engine() const;  // its object's (inline: asked very often)
 
 private:
     friend class Object;
     friend class Engine;
+    template <class T>
+    friend T* component_cast(Component* c, std::size_t slot);
     Object* object_ = nullptr;
+    ComponentKind* kind_ = nullptr;  // of the class it was made as, from the engine
     std::uint64_t serial_ = 0;  // creation order, from the engine
     bool touched_ = false;      // the engine's mark while it updates its lists
     // What the engine runs it as, found once when it is registered.
@@ -57,7 +91,6 @@ class Behaviour : public Component {
 public:
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
     // Whether all it does each frame is keep what the player sees (a health
     // bar turned to the camera) and nothing that the game reads back: an
     // engine that draws nothing (Engine::set_drawn) never starts or updates
@@ -72,8 +105,14 @@ public:
 
 private:
     friend class Engine;
+    // The update() of a behaviour that has none of its own: it does nothing,
+    // and tells the engine so, which then calls it no more. It is private so
+    // that no override can call it too (and be taken for one that does nothing).
+    virtual void update();
+
     bool awoken_ = false;
     bool started_ = false;
+    bool idle_ = false;  // its update() does nothing (see above)
 };
 
 // A component the engine advances after the routines each frame, in its phase
@@ -84,6 +123,33 @@ public:
     [[nodiscard]] virtual Phase phase() const = 0;
     virtual void step(float dt) = 0;
 };
+
+// dynamic_cast<T*>(c), with `slot` the type_slot<T>(): asked of c's kind
+// once, then looked up. A component's class holds one Component (add() could
+// not make it otherwise), so when it is a T at all, the T around that
+// Component is the one static_cast gives. A T that static_cast cannot reach
+// from a Component (not derived from it, or through a virtual base) is always
+// asked of dynamic_cast.
+template <class T>
+[[nodiscard]] T* component_cast(Component* c, std::size_t slot) {
+    if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+        std::int8_t answer = c->kind_->answer(slot);
+        if (answer == 0) [[unlikely]] {
+            c->kind_->learn(slot, dynamic_cast<T*>(c) != nullptr);
+            answer = c->kind_->answer(slot);
+        }
+        T* t = answer > 0 ? static_cast<T*>(c) : nullptr;
+        assert(t == dynamic_cast<T*>(c));
+        return t;
+    } else {
+        (void)slot;
+        return dynamic_cast<T*>(c);
+    }
+}
+template <class T>
+[[nodiscard]] T* component_cast(Component* c) {
+    return component_cast<T>(c, detail::type_slot<T>());
+}
 
 class Object;
 
@@ -141,7 +207,11 @@ public:
 
     // Active flags.
     [[nodiscard]] bool active_self() const { return active_; }
-    [[nodiscard]] bool active_in_hierarchy() const;
+    [[nodiscard]] bool active_in_hierarchy() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (!o->active_) return false;
+        return true;
+    }
     void set_active(bool active);
 
     int layer = 0;                 // 0..31; ray casts select layers by mask
@@ -184,13 +254,15 @@ public:
     T& add(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        attach(std::move(c));
+        attach(std::move(c), detail::type_slot<T>());
         return ref;
     }
+    // The first component that dynamic_cast makes a T of (see component_cast).
     template <class T>
     [[nodiscard]] T* get() const {
+        const std::size_t slot = detail::type_slot<T>();
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = component_cast<T>(c.get(), slot)) return t;
         return nullptr;
     }
     template <class T>
@@ -204,7 +276,8 @@ public:
 
 private:
     friend class Engine;
-    void attach(std::unique_ptr<Component> c);
+    // `kind_slot`: the type_slot() of the class `c` was made as.
+    void attach(std::unique_ptr<Component> c, std::size_t kind_slot);
 
     // The kept world values: `clean_` says none of the transforms from here
     // up to the root changed since they were kept, and then each value is
@@ -220,7 +293,10 @@ private:
     [[nodiscard]] glm::vec3 work_out_position() const;
     [[nodiscard]] glm::quat work_out_rotation() const;
     [[nodiscard]] glm::vec3 work_out_forward() const;
-    [[nodiscard]] const glm::mat4& world_inverse() const;
+    [[nodiscard]] const glm::mat4& world_inverse() const {
+        return clean_ && (kept_ & kept_inverse) ? world_inverse_ : work_out_inverse();
+    }
+    [[nodiscard]] const glm::mat4& work_out_inverse() const;
 
     glm::vec3 local_position_{0.0f};
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -244,13 +320,15 @@ private:
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
+inline Engine& Component::engine() const { return object_->engine(); }
+
 template <class T>
 Ref<T>::Ref(T* component) : ptr_(component) {
     if (component) owner_ = component->object().ref();
 }
 
 // The T on one object (Object::get<T>()), for code that asks the same object
-// every frame: the look-up, a dynamic_cast per component, runs again only when
+// every frame: the look-up, a walk of its components, runs again only when
 // asked about another object or when the object's component list has grown.
 // That is all that can change the answer: components are only ever added, and
 // they go only with their object (which also ends the ObjectRef kept here).

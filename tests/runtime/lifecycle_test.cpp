@@ -142,25 +142,56 @@ TEST_F(Fixture, AnActionInsideAFrameRunsNoStartPass) {
     EXPECT_EQ(journal.lines.back(), "start made @3");
 }
 
+// A behaviour with no update() of its own is still made ready and started
+// when it is first shown, however late, and the others still run each frame.
+TEST_F(Fixture, ABehaviourWithoutAnUpdateStillStartsWhenFirstShown) {
+    struct Quiet : Behaviour {
+        explicit Quiet(Journal& j) : journal(j) {}
+        void start() override { journal.lines.push_back("start quiet @" + std::to_string(engine().frame())); }
+        Journal& journal;
+    };
+    make([this](Engine& e) {
+        e.create("shown").add<Quiet>(journal);
+        Object& hidden = e.create("hidden");
+        hidden.add<Quiet>(journal);
+        hidden.set_active(false);
+        probes.push_back(&e.create("unit").add<Probe>(journal, "unit"));
+    });
+    for (int i = 0; i < 3; ++i) engine->step();
+    engine->find_any("hidden")->set_active(true);
+    engine->step();
+    engine->step();
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "start quiet @1"), 1);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "start quiet @4"), 1);
+    EXPECT_EQ(probes[0]->updates, 5);
+}
+
 // What runs each frame is kept up to date piece by piece as objects are made,
 // shown, hidden, moved under other parents and destroyed between frames: every
 // frame it must be exactly what a walk of every behaviour in creation order,
-// keeping those active in the hierarchy, gives.
+// keeping those active in the hierarchy, gives; and what is left of the scene
+// after destructions keeps its order.
 TEST_F(Fixture, WhatRunsFollowsEveryChangeInCreationOrder) {
     struct Counted : Behaviour {
         explicit Counted(std::vector<const Counted*>& ran) : ran(ran) {}
         void update() override { ran.push_back(this); }
         std::vector<const Counted*>& ran;
     };
+    struct Quiet : Behaviour {};  // no update() of its own, among those that have one
     std::vector<const Counted*> ran;
     std::vector<Ref<Counted>> made;  // creation order
     std::vector<ObjectRef> objects;
     make([](Engine&) {});
-    auto add_to = [&](Object& o) { made.emplace_back(&o.add<Counted>(ran)); };
     std::uint32_t seed = 12345;
     auto pick = [&](std::size_t n) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<std::size_t>(seed >> 8) % n;
+    };
+    auto add_to = [&](Object& o) {
+        if (pick(3) == 0)
+            o.add<Quiet>();
+        else
+            made.emplace_back(&o.add<Counted>(ran));
     };
     auto live_object = [&]() -> Object* {
         for (int tries = 0; tries < 8 && !objects.empty(); ++tries)
@@ -196,6 +227,17 @@ TEST_F(Fixture, WhatRunsFollowsEveryChangeInCreationOrder) {
         ran.clear();
         engine->step();
         ASSERT_EQ(ran, expected) << "frame " << frame;
+        // The survivors of a destruction keep their creation order, and no
+        // parent keeps a child that is gone.
+        std::vector<const Object*> survivors, listed;
+        for (const ObjectRef& r : objects)
+            if (r) survivors.push_back(r.get());
+        for (const auto& obj : engine->objects()) {
+            ASSERT_FALSE(obj->destroy_pending()) << "frame " << frame;
+            listed.push_back(obj.get());
+            for (const Object* child : obj->children()) ASSERT_EQ(child->parent(), obj.get()) << "frame " << frame;
+        }
+        ASSERT_EQ(listed, survivors) << "frame " << frame;
     }
 }
 

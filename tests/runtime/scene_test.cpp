@@ -5,6 +5,7 @@
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,33 @@ TEST(PlatformScene, DestroyAfterDelayTakesEffectAtTheEndOfTheDueFrame) {
     EXPECT_EQ(e.find("x"), x) << "still in play until it is due";
     e.step();
     EXPECT_FALSE(ref) << "gone after 60 frames";
+}
+
+// Destructions queued with delays in no order of their due frames, some of
+// them asked for while others wait, each take effect at the end of its own
+// due frame, no sooner and no later.
+TEST(PlatformScene, DelayedDestructionsEachTakeEffectOnTheirOwnDueFrame) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    struct Case {
+        int asked_at;  // frames stepped before destroy()
+        double delay;  // s
+        std::int64_t gone_after;  // frames stepped when the object is gone
+    };
+    const std::vector<Case> cases = {
+        {0, 0.5, 30}, {0, 0.1, 6}, {0, 0.25, 15}, {3, 0.05, 6}, {10, 0.0, 11}, {10, 1.0, 70}, {20, 0.05, 23},
+    };
+    std::vector<ObjectRef> objects;
+    for (std::size_t i = 0; i < cases.size(); ++i) objects.push_back(e.create("x").ref());
+    for (std::int64_t frame = 0; frame <= 72; ++frame) {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (cases[i].asked_at == frame) e.destroy(*objects[i].get(), cases[i].delay);
+        e.step();
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(static_cast<bool>(objects[i]), e.frame() < cases[i].gone_after)
+                << "case " << i << " after frame " << e.frame();
+    }
 }
 
 TEST(PlatformScene, TemplatesInstantiateUnderAParentAtAWorldPose) {
@@ -226,6 +254,76 @@ TEST(PlatformScene, ComponentCacheFollowsAddedComponentsOtherObjectsAndDestroyed
         e.destroy(fresh);
         e.step();
     }
+}
+
+namespace {
+
+// Classes that a look-up by type can get wrong: a chain of behaviours, a
+// Component that does not sit at the start of its object (a base before it),
+// and a class that is not a Component at all (reached only across).
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 7;
+};
+struct Walker : Behaviour {};
+struct Runner : Walker {};
+struct MarkedWalker : Marked, Walker {};
+struct MarkedStepper : Marked, Stepper {
+    [[nodiscard]] Phase phase() const override { return Phase::motion; }
+    void step(float) override { ++steps; }
+    int steps = 0;
+};
+
+}  // namespace
+
+// Object::get<T>() answers what a dynamic_cast of each component answers, the
+// first time a class is asked about and every time after, on objects whose
+// components are of different classes in different orders.
+TEST(PlatformScene, GetFindsWhatADynamicCastFinds) {
+    Log log;
+    Engine e(Services{.log = &log}, {{"a", [](Engine&) {}}}, 60);
+    e.load_scene_now(0);
+    std::vector<Object*> objects;
+    auto make = [&](const char* name, const std::vector<std::function<void(Object&)>>& adds) {
+        Object& o = e.create(name);
+        for (const auto& add : adds) add(o);
+        objects.push_back(&o);
+    };
+    auto walker = [](Object& o) { o.add<Walker>(); };
+    auto runner = [](Object& o) { o.add<Runner>(); };
+    auto marked_walker = [](Object& o) { o.add<MarkedWalker>(); };
+    auto marked_stepper = [](Object& o) { o.add<MarkedStepper>(); };
+    auto tag = [](Object& o) { o.add<Tag>(); };
+    make("none", {});
+    make("tag", {tag});
+    make("runner then walker", {tag, runner, walker});
+    make("walker then runner", {walker, runner});
+    make("marked", {tag, marked_walker});
+    make("marked stepper, then marked walker", {marked_stepper, marked_walker, runner});
+    auto first = [](const Object& o, auto* none) {
+        using T = std::remove_pointer_t<decltype(none)>;
+        for (const auto& c : o.components())
+            if (T* t = dynamic_cast<T*>(c.get())) return t;
+        return none;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Object* o : objects) {
+            SCOPED_TRACE(o->name() + (round ? ", asked again" : ""));
+            EXPECT_EQ(o->get<Component>(), first(*o, static_cast<Component*>(nullptr)));
+            EXPECT_EQ(o->get<Behaviour>(), first(*o, static_cast<Behaviour*>(nullptr)));
+            EXPECT_EQ(o->get<Stepper>(), first(*o, static_cast<Stepper*>(nullptr)));
+            EXPECT_EQ(o->get<Walker>(), first(*o, static_cast<Walker*>(nullptr)));
+            EXPECT_EQ(o->get<Runner>(), first(*o, static_cast<Runner*>(nullptr)));
+            EXPECT_EQ(o->get<MarkedWalker>(), first(*o, static_cast<MarkedWalker*>(nullptr)));
+            EXPECT_EQ(o->get<Marked>(), first(*o, static_cast<Marked*>(nullptr)));
+            EXPECT_EQ(o->get<Camera>(), nullptr);
+        }
+    }
+    const Marked* m = objects[4]->get<Marked>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->mark, 7) << "the Marked part of the component, not its Component part";
+    e.step();
+    EXPECT_EQ(objects[5]->get<MarkedStepper>()->steps, 1) << "the engine steps it as the Stepper it is";
 }
 
 // The world values an object keeps are those worked out afresh from the
