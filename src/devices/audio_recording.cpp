@@ -5,7 +5,7 @@
 namespace platform {
 
 void AudioDevice::record(std::string_view clip) {
-    history_.add(std::string(clip));
+    history_.add(clip);
 }
 
 int RecordingAudio::play(std::string_view clip, bool loop) {

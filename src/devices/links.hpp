@@ -14,7 +14,7 @@ class Log;
 class Links {
 public:
     virtual ~Links() = default;
-    virtual void open(std::string_view url) { opened_.add(std::string(url)); }
+    virtual void open(std::string_view url) { opened_.add(url); }
     // The newest addresses asked for, oldest first, and how many ever were.
     [[nodiscard]] const std::vector<std::string>& opened() const { return opened_.items(); }
     [[nodiscard]] std::uint64_t opened_count() const { return opened_.total(); }

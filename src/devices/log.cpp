@@ -8,7 +8,7 @@ namespace platform {
 void Log::info(std::string_view line) {
     if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (file_.is_open()) file_ << line << '\n' << std::flush;
-    history_.add(std::string(line));
+    history_.add(line);
 }
 
 bool Log::write_runs_to(const std::filesystem::path& dir, int keep, std::string& error) {

@@ -16,9 +16,11 @@ class Recent {
 public:
     static constexpr std::size_t kKeep = Keep;
 
-    void add(T item) {
+    // Made in place from `from` (a log line from its text, with no string in between).
+    template <class From>
+    void add(From&& from) {
         if (items_.size() >= kKeep) items_.erase(items_.begin(), items_.begin() + kKeep / 2);
-        items_.push_back(std::move(item));
+        items_.emplace_back(std::forward<From>(from));
         ++total_;
     }
     // The kept entries, oldest first.

@@ -163,7 +163,12 @@ double Animator::next_event_after(const State& state, double to) const {
 
 void Animator::write_pose() {
     // The pose is for the renderer alone: nobody poses what is never drawn.
-    if (!engine().drawn()) return;
+    // Asked every frame of every unit, so the question stays small enough to
+    // be folded into the caller.
+    if (engine().drawn()) pose_look();
+}
+
+void Animator::pose_look() {
     if (!look_) look_ = object().get<Look>();
     if (!look_ || states_.empty()) return;
     look_->pose_time = static_cast<float>(state_time());

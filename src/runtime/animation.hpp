@@ -74,7 +74,10 @@ private:
     // The earliest event time of the current state, counted from its play,
     // that lies after `to` (+infinity when none ever comes).
     [[nodiscard]] double next_event_after(const State& s, double to) const;
+    // The playing state's pose into the unit's look, in an engine that draws
+    // (the asking is write_pose(), the writing pose_look()).
     void write_pose();
+    void pose_look();
 
     std::vector<State> states_;
     std::size_t current_ = 0;

@@ -28,6 +28,7 @@ void Input::sample() {
 }
 
 bool Input::key_down(char key) const {
+    if (keys_.empty()) return false;  // most frames: asked for several keys, none pressed
     const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
     return std::find(keys_.begin(), keys_.end(), k) != keys_.end();
 }
