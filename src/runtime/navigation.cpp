@@ -97,16 +97,10 @@ private:
 // bit, independent of the order in which agents joined.
 class NavCrowd : public EngineShared {
 public:
-    void join(NavAgent& agent) {
-        engine_ = &agent.engine();
-        members_.emplace_back(&agent);
-    }
-    // The engine whose crowd this is.
-    [[nodiscard]] const Engine& engine() const { return *engine_; }
+    void join(NavAgent& agent) { members_.emplace_back(&agent); }
 
     // Builds the frame's snapshot the first time an agent steps in that frame.
-    void prepare(float dt) {
-        const std::int64_t frame = engine_->frame();
+    void prepare(std::int64_t frame, float dt) {
         if (frame == frame_) return;
         frame_ = frame;
         rebuild(dt);
@@ -128,7 +122,6 @@ private:
         return q >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(q);
     }
 
-    const Engine* engine_ = nullptr;      // known from the first agent that joins
     std::vector<Ref<NavAgent>> members_;  // in the order they joined
     std::int64_t frame_ = -1;
     // Snapshot, in member order: where each agent would stand after its
@@ -327,7 +320,7 @@ void NavAgent::step(float dt) {
     join_crowd();
     velocity_ = glm::vec3(0.0f);
     if (!enabled_) return;
-    crowd_->prepare(dt);
+    crowd_->prepare(engine().frame(), dt);
 
     Object& o = object();
     const glm::vec3 p = o.position();
@@ -338,7 +331,7 @@ void NavAgent::step(float dt) {
     if (dt > 0.0f) velocity_ = glm::vec3(move.x, 0.0f, move.y) / dt;
 
     // Where a walker faces is only seen: an engine that draws nothing leaves it.
-    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f && crowd_->engine().drawn()) {
+    if ((walk.x != 0.0f || walk.y != 0.0f) && angular_speed > 0.0f && engine().drawn()) {
         const float want = heading_toward(glm::vec3(0.0f), glm::vec3(walk.x, 0.0f, walk.y));
         const float turn = shortest_turn(heading_degrees(o), want);
         const float most = angular_speed * dt;
