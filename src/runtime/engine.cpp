@@ -130,13 +130,13 @@ void Engine::rebuild_live() {
     starts_pending_ = true;
     live_behaviours_.clear();
     for (Behaviour* b : behaviours_)
-        if (b && runs(*b) && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
+        if (runs(*b) && !b->object().dead_ && b->object().active_in_hierarchy()) live_behaviours_.push_back(b);
     live_updated_.clear();
     for (Behaviour* b : live_behaviours_)
         if (!b->idle_) live_updated_.push_back(b);
     for (auto& list : live_steppers_) list.clear();
     for (Stepper* st : steppers_)
-        if (st && !st->object().dead_ && st->object().active_in_hierarchy())
+        if (!st->object().dead_ && st->object().active_in_hierarchy())
             live_steppers_[st->phase() == Stepper::Phase::animation ? 0 : 1].push_back(st);
 }
 

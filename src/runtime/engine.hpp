@@ -221,10 +221,10 @@ private:
     std::vector<std::unique_ptr<EngineShared>> shared_;  // before objects_: outlives them
     std::vector<std::unique_ptr<ComponentKind>> kinds_;   // by type slot; outlive the components
     std::vector<std::unique_ptr<Object>> objects_;  // creation order
-    std::vector<Behaviour*> behaviours_;            // creation order (collect_garbage() relies on it)
+    std::vector<Behaviour*> behaviours_;            // creation order (collect_garbage() relies on it), never a null
     std::vector<Behaviour*> awake_queue_;
     std::vector<Collider*> colliders_;
-    std::vector<Stepper*> steppers_;
+    std::vector<Stepper*> steppers_;                // the same
     std::vector<Behaviour*> live_behaviours_;  // subset of behaviours_, same order
     // Those of live_behaviours_ that update() is called on: all but the ones
     // known to have no update() of their own (Behaviour::idle_), same order.
