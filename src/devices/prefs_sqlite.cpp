@@ -317,17 +317,23 @@ bool SqlitePrefs::exec(const char* sql, std::string_view what) {
 }
 
 void SqlitePrefs::begin_batch() {
-    // Without its transaction (BEGIN failed) a batch's setters commit one by one.
-    if (batch_depth_++ == 0 && db_) in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
+    if (batch_depth_++ > 0 || !db_) return;
+    // Without its transaction the batch could only reach the file in pieces:
+    // it is kept for this run only.
+    in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
+    batch_broken_ = !in_transaction_;
 }
 
 void SqlitePrefs::end_batch() {
-    if (batch_depth_ == 0 || --batch_depth_ > 0 || !in_transaction_) return;
+    if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+    const bool commit = in_transaction_ && !batch_broken_;
     in_transaction_ = false;
-    // A failed write may have rolled the transaction back already.
-    if (sqlite3_get_autocommit(db_)) return;
+    batch_broken_ = false;
+    if (!commit || sqlite3_get_autocommit(db_)) return;
     if (!exec("COMMIT", "a batch of settings")) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
+
+bool SqlitePrefs::writes_to_file() const { return db_ && !batch_broken_; }
 
 SqlitePrefs::~SqlitePrefs() {
     sqlite3_finalize(upsert_);
@@ -376,13 +382,19 @@ bool SqlitePrefs::load(std::string& error) {
 }
 
 void SqlitePrefs::run_write(sqlite3_stmt* stmt, std::string_view key) {
-    if (!db_) return;  // playing from memory
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) {
         failing_ = false;
         return;
+    }
+    if (batch_depth_ > 0) {
+        // SQLite may have rolled the batch back already, or only this write:
+        // either way none of the batch is to reach the file now, and the rest
+        // of it must not commit one write at a time.
+        batch_broken_ = true;
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (failing_) return;
     failing_ = true;
@@ -406,7 +418,7 @@ std::string SqlitePrefs::get_string(std::string_view key) const {
 
 void SqlitePrefs::store_int(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), value);
-    if (!db_) return;
+    if (!writes_to_file()) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert_, 2, value);
     run_write(upsert_, key);
@@ -414,7 +426,7 @@ void SqlitePrefs::store_int(std::string_view key, int value) {
 
 void SqlitePrefs::store_string(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
-    if (!db_) return;
+    if (!writes_to_file()) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_text64(upsert_, 2, text_or_empty(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     run_write(upsert_, key);
@@ -425,7 +437,7 @@ bool SqlitePrefs::has_key(std::string_view key) const { return values_.find(key)
 void SqlitePrefs::erase_key(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
-    if (!db_) return;
+    if (!writes_to_file()) return;
     sqlite3_bind_text64(erase_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     run_write(erase_, key);
 }

@@ -456,35 +456,70 @@ TEST_F(PlatformPrefsUnwritable, OpenFailsWithAMessageNamingTheFile) {
     EXPECT_FALSE(fs::exists(fs::path(kept) += ".corrupt-1"));
 }
 
-using PlatformPrefsWriteFailure = PrefsDir;
+struct PlatformPrefsWriteFailure : PrefsDir {
+    // Runs `body` in a child on a store that holds "saved" = "yes", with the
+    // file size limit set to the log's size plus `room` bytes, and leaves
+    // without closing the store, as a game killed right then would. 0 when
+    // every check of `body` held; 10-12 when the set-up failed.
+    int with_room(rlim_t room, const std::function<int(SqlitePrefs&, const Log&)>& body) {
+        return in_child([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            Log child_log;
+            std::string error;
+            auto p = SqlitePrefs::open(file, child_log, error);
+            if (!p) return 10;
+            p->set_string("saved", "yes");
+            std::error_code ec;
+            const auto wal_size = fs::file_size(fs::path(file) += "-wal", ec);
+            if (ec) return 11;
+            const rlimit limit{static_cast<rlim_t>(wal_size) + room, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
+            _exit(body(*p, child_log));
+        });
+    }
+};
 
 // A write the disk refuses (here: the file size limit) logs one line; the game
 // keeps running and reads keep working.
 TEST_F(PlatformPrefsWriteFailure, FailedWriteLogsOnceAndKeepsRunning) {
-    const int rc = in_child([this] {
-        signal(SIGXFSZ, SIG_IGN);
-        Log child_log;
-        std::string error;
-        auto p = SqlitePrefs::open(file, child_log, error);
-        if (!p) return 10;
-        p->set_string("saved", "yes");
-        std::error_code ec;
-        const auto wal_size = fs::file_size(fs::path(file) += "-wal", ec);
-        if (ec) return 11;
-        const rlimit limit{static_cast<rlim_t>(wal_size), RLIM_INFINITY};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
-        p->set_string("big", std::string(100000, 'b'));
-        p->set_int("coin", 5);
-        if (child_log.history().size() != 1) return 13;
-        if (child_log.history()[0].find("cannot save \"big\"") == std::string::npos) return 14;
-        if (p->get_string("saved") != "yes" || p->get_int("coin") != 5) return 15;
-        _exit(0);  // leave without closing, as a game killed right now would
+    const int rc = with_room(0, [](SqlitePrefs& p, const Log& log) {
+        p.set_string("big", std::string(100000, 'b'));
+        p.set_int("coin", 5);
+        if (log.history().size() != 1) return 13;
+        if (log.history()[0].find("cannot save \"big\"") == std::string::npos) return 14;
+        if (p.get_string("saved") != "yes" || p.get_int("coin") != 5) return 15;
+        return 0;
     });
-    ASSERT_EQ(rc, 0) << "10: open, 11: no wal, 12: setrlimit, 13: not one log line, 14: wrong line, 15: reads";
+    ASSERT_EQ(rc, 0) << "10-12: set-up, 13: not one log line, 14: wrong line, 15: reads";
     auto p = open_store();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->get_string("saved"), "yes");
     EXPECT_FALSE(p->has_key("big"));
+}
+
+// A batch reaches the file whole or not at all, also when one of its writes
+// fails: SQLite rolls the transaction back on a failed write (here: a value
+// that overflows the file size limit), and the writes after it must not then
+// commit one by one (a first launch's marker without its defaults).
+TEST_F(PlatformPrefsWriteFailure, AWriteThatFailsInsideABatchKeepsTheWholeBatchOffTheDisk) {
+    // Room for a few pages more, not for the big value: the batch spills into
+    // the log and the spill fails in the middle of the batch.
+    const int rc = with_room(200000, [](SqlitePrefs& p, const Log& log) {
+        {
+            const PrefsBatch batch(p);
+            p.set_int("first", 1);
+            p.set_string("big", std::string(3000000, 'b'));
+            p.set_int("last", 1);
+        }
+        if (log.history().size() != 1) return 13;
+        if (p.get_int("first") != 1 || p.get_int("last") != 1) return 14;
+        return 0;
+    });
+    ASSERT_EQ(rc, 0) << "10-12: set-up, 13: not one log line, 14: reads";
+    auto p = open_store();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->all(), (std::map<std::string, PrefValue>{{"saved", std::string("yes")}}))
+        << "part of the batch reached the file";
 }
 
 using PlatformPrefsNoRoom = PrefsDir;
