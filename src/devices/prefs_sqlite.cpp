@@ -66,6 +66,19 @@ std::string message(sqlite3* db, int rc) {
     return m;
 }
 
+// The file or its log is there but this user may not open it: its owner or
+// mode is at fault, not its contents, so it is not moved aside.
+bool refused_access(sqlite3* db, int rc) {
+    if ((rc & 0xff) != SQLITE_CANTOPEN || !db) return false;
+    const int e = sqlite3_system_errno(db);
+    return e == EACCES || e == EPERM;
+}
+
+std::string access_refusal(sqlite3* db, int rc) {
+    return "cannot be opened: this user may not read and write it or its -wal and -shm files (" + message(db, rc) +
+           "); it is left as it is: give the game's user access to them";
+}
+
 // Runs a statement that yields text rows (pragmas, the schema); collects every column.
 int rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -91,6 +104,10 @@ std::string one_value(const std::vector<std::vector<std::string>>& r) {
 // the schema in a file that holds nothing yet; switches to WAL.
 Outcome check_and_prepare(sqlite3* db, std::string& why) {
     auto fail = [&](int rc, const std::string& what) {
+        if (refused_access(db, rc)) {
+            why = access_refusal(db, rc);
+            return Outcome::failed;
+        }
         const int primary = rc & 0xff;
         why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? "is in use by another running copy of the game"
                                                                    : what + ": " + message(db, rc);
@@ -151,6 +168,14 @@ Outcome check_and_prepare(sqlite3* db, std::string& why) {
     return Outcome::ready;
 }
 
+fs::path with_suffix(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+std::string mebibytes(std::uintmax_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
 Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
     db = nullptr;
     // The store writes its WAL beside the file, and a damaged file is moved aside
@@ -166,13 +191,24 @@ Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
         why = "not a regular file";
         return Outcome::unusable;
     }
+    // Every byte of the file is checked at open, and its log is read whole:
+    // something this large is no store of ours, and is left for the player.
+    for (const fs::path& part : {file, with_suffix(file, "-wal")}) {
+        const std::uintmax_t size = fs::file_size(part, ec);
+        if (ec || size <= SqlitePrefs::kMostBytes) continue;
+        const std::string what = part == file ? std::string("it") : "its log " + part.string();
+        why = "cannot be opened: " + what + " is " + std::to_string(size) + " bytes, more than a preference store's limit of " +
+              mebibytes(SqlitePrefs::kMostBytes) + "; it is left as it is";
+        return Outcome::failed;
+    }
     const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        why = "cannot be opened: " + message(db, rc);
+        const bool refused = refused_access(db, rc);
+        why = refused ? access_refusal(db, rc) : "cannot be opened: " + message(db, rc);
         sqlite3_close_v2(db);
         db = nullptr;
         if (blames_disk(rc)) return Outcome::no_room;
-        return existed && !blames_environment(rc) ? Outcome::unusable : Outcome::failed;
+        return existed && !refused && !blames_environment(rc) ? Outcome::unusable : Outcome::failed;
     }
     sqlite3_extended_result_codes(db, 1);
     // The game holds the file for its whole run: no lock traffic per setter (half
@@ -195,12 +231,6 @@ Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
         db = nullptr;
     }
     return o;
-}
-
-fs::path with_suffix(const fs::path& file, const char* suffix) {
-    fs::path p = file;
-    p += suffix;
-    return p;
 }
 
 // Moves `file` and its companions to the first free "<file>.corrupt-<N>".

@@ -17,6 +17,9 @@
 // -wal and -shm companions), never deleted, and an empty store is started.
 // A full disk or an I/O error at open is not the file's fault: one line says
 // so, nothing is moved, and the store plays on from memory for this run.
+// Neither is a file this user may not open (its owner or mode), nor one (or
+// its log) larger than kMostBytes: open refuses those and leaves them alone.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +40,10 @@ public:
     // When the disk is full or failing it returns a store that keeps its values
     // in memory only.
     static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log, std::string& error);
+
+    // The most bytes the store file, and its log, may hold: far above a real
+    // store (about forty small keys in a few 1 KiB pages).
+    static constexpr std::uintmax_t kMostBytes = std::uintmax_t{64} * 1024 * 1024;
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
