@@ -7,6 +7,7 @@
 #include "devices/ads.hpp"
 #include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
+#include "profile/amounts.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {
@@ -69,7 +70,8 @@ platform::Routine UiManager::show_lose_panel() {
 
 platform::Routine UiManager::Loading_fun() {
     return loading_then_show(*this, lose_panel, txt_earning_lose,
-                             {.moment = platform::InterstitialRequest::defeat, .level = GameManager::current().getlevel() + 1});
+                             {.moment = platform::InterstitialRequest::defeat,
+                              .level = saturating_add(GameManager::current().getlevel(), 1)});
 }
 
 }  // namespace game
