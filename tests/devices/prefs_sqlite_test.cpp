@@ -466,6 +466,7 @@ TEST_F(PlatformPrefsUnwritable, OpenFailsWithAMessageNamingTheFile) {
         }
         return 0;
     };
+    if (geteuid() != 0 && access(fresh.parent_path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions have no effect here";
     std::string skip;
     const int rc = as_plain_user(check, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
@@ -512,6 +513,7 @@ TEST_F(PlatformPrefsUnreadable, AFileThisUserMayNotOpenIsRefusedAndLeftInPlace) 
         const std::string bytes = read_bytes(file), wal_bytes = read_bytes(wal);
         const fs::path target = fs::path(file) += part;
         fs::permissions(target, fs::perms::none);
+        if (geteuid() != 0 && access(target.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions have no effect here";
         auto check = [&] {
             std::string error;
             Log child_log;
