@@ -431,10 +431,30 @@ bool Driver::until_net(Args& a) {
     return true;
 }
 
+namespace {
+
+// Why a press at the centre of `control` does not reach it, for a refused `tap`.
+std::string out_of_reach(const platform::UiScene& ui, const platform::Button& control) {
+    const int i = platform::PointerRouter::index_of(ui, &control);
+    if (i < 0) return "it is not drawn, so no press reaches it";
+    const platform::Rect& r = ui.control_rects[static_cast<std::size_t>(i)];
+    const int hit = platform::PointerRouter::control_at(ui, {r.x + r.w / 2, r.y + r.h / 2});
+    if (hit < 0) return "something drawn over it (a panel) takes a press at its centre";
+    return "a press at its centre goes to \"" + ui.controls[static_cast<std::size_t>(hit)]->object().name() +
+           "\", drawn over it";
+}
+
+}  // namespace
+
+// A click as a finger gives it: on a control that a press at its centre
+// reaches, so none hidden under a panel.
 bool Driver::tap(Args& a) {
-    platform::Object* o = session_.engine().find(a.word(0));
+    const std::string& name = a.word(0);
+    platform::Object* o = session_.engine().find(name);
     platform::Button* b = o ? o->get<platform::Button>() : nullptr;
-    if (!b) return a.fail("no shown control named \"" + a.word(0) + "\"");
+    if (!b) return a.fail("no shown control named \"" + name + "\"");
+    const platform::UiScene& ui = ui_now();
+    if (!platform::PointerRouter::reaches(ui, *b)) return a.fail("\"" + name + "\" is out of reach: " + out_of_reach(ui, *b));
     b->click();
     return true;
 }

@@ -15,7 +15,9 @@
 #include "devices/links.hpp"
 #include "devices/log.hpp"
 #include "devices/prefs.hpp"
+#include "runtime/pointer_router.hpp"
 #include "runtime/ui.hpp"
+#include "runtime/ui_scene.hpp"
 #include "ui/Guide.hpp"
 #include "ui/UiManager.hpp"
 
@@ -270,11 +272,15 @@ ordered_json build_state(scenes::Session& session, StateCursor& cursor) {
             screen["cells"].push_back(ordered_json::array({p.x, p.y}));
         }
     }
+    // Only the controls a press at their centre reaches, the ones `tap` clicks.
+    platform::UiScene ui;
+    ui.collect(e);
     ordered_json controls = ordered_json::object();
     for (const NamedObject& n : named_objects()) {
         if (n.kind != NameKind::control) continue;
         Object* o = e.find(n.name);
-        if (!o || !o->get<platform::Button>()) continue;
+        const auto* b = o ? o->get<platform::Button>() : nullptr;
+        if (!b || !platform::PointerRouter::reaches(ui, *b)) continue;
         if (auto* r = o->get<platform::UiRect>()) controls[n.name] = rect_json(r->screen_rect());
     }
     screen["controls"] = controls;

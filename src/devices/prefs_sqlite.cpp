@@ -66,6 +66,19 @@ std::string message(sqlite3* db, int rc) {
     return m;
 }
 
+// The file or its log is there but this user may not open it: its owner or
+// mode is at fault, not its contents, so it is not moved aside.
+bool refused_access(sqlite3* db, int rc) {
+    if ((rc & 0xff) != SQLITE_CANTOPEN || !db) return false;
+    const int e = sqlite3_system_errno(db);
+    return e == EACCES || e == EPERM;
+}
+
+std::string access_refusal(sqlite3* db, int rc) {
+    return "cannot be opened: this user may not read and write it or its -wal and -shm files (" + message(db, rc) +
+           "); it is left as it is: give the game's user access to them";
+}
+
 // Runs a statement that yields text rows (pragmas, the schema); collects every column.
 int rows(sqlite3* db, const char* sql, std::vector<std::vector<std::string>>& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -91,6 +104,10 @@ std::string one_value(const std::vector<std::vector<std::string>>& r) {
 // the schema in a file that holds nothing yet; switches to WAL.
 Outcome check_and_prepare(sqlite3* db, std::string& why) {
     auto fail = [&](int rc, const std::string& what) {
+        if (refused_access(db, rc)) {
+            why = access_refusal(db, rc);
+            return Outcome::failed;
+        }
         const int primary = rc & 0xff;
         why = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? "is in use by another running copy of the game"
                                                                    : what + ": " + message(db, rc);
@@ -151,6 +168,14 @@ Outcome check_and_prepare(sqlite3* db, std::string& why) {
     return Outcome::ready;
 }
 
+fs::path with_suffix(const fs::path& file, const char* suffix) {
+    fs::path p = file;
+    p += suffix;
+    return p;
+}
+
+std::string mebibytes(std::uintmax_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
 Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
     db = nullptr;
     // The store writes its WAL beside the file, and a damaged file is moved aside
@@ -166,13 +191,24 @@ Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
         why = "not a regular file";
         return Outcome::unusable;
     }
+    // Every byte of the file is checked at open, and its log is read whole:
+    // something this large is no store of ours, and is left for the player.
+    for (const fs::path& part : {file, with_suffix(file, "-wal")}) {
+        const std::uintmax_t size = fs::file_size(part, ec);
+        if (ec || size <= SqlitePrefs::kMostBytes) continue;
+        const std::string what = part == file ? std::string("it") : "its log " + part.string();
+        why = "cannot be opened: " + what + " is " + std::to_string(size) + " bytes, more than a preference store's limit of " +
+              mebibytes(SqlitePrefs::kMostBytes) + "; it is left as it is";
+        return Outcome::failed;
+    }
     const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        why = "cannot be opened: " + message(db, rc);
+        const bool refused = refused_access(db, rc);
+        why = refused ? access_refusal(db, rc) : "cannot be opened: " + message(db, rc);
         sqlite3_close_v2(db);
         db = nullptr;
         if (blames_disk(rc)) return Outcome::no_room;
-        return existed && !blames_environment(rc) ? Outcome::unusable : Outcome::failed;
+        return existed && !refused && !blames_environment(rc) ? Outcome::unusable : Outcome::failed;
     }
     sqlite3_extended_result_codes(db, 1);
     // The game holds the file for its whole run: no lock traffic per setter (half
@@ -195,12 +231,6 @@ Outcome try_open(const fs::path& file, sqlite3*& db, std::string& why) {
         db = nullptr;
     }
     return o;
-}
-
-fs::path with_suffix(const fs::path& file, const char* suffix) {
-    fs::path p = file;
-    p += suffix;
-    return p;
 }
 
 // Moves `file` and its companions to the first free "<file>.corrupt-<N>".
@@ -317,17 +347,23 @@ bool SqlitePrefs::exec(const char* sql, std::string_view what) {
 }
 
 void SqlitePrefs::begin_batch() {
-    // Without its transaction (BEGIN failed) a batch's setters commit one by one.
-    if (batch_depth_++ == 0 && db_) in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
+    if (batch_depth_++ > 0 || !db_) return;
+    // Without its transaction the batch could only reach the file in pieces:
+    // it is kept for this run only.
+    in_transaction_ = exec("BEGIN IMMEDIATE", "a batch of settings");
+    batch_broken_ = !in_transaction_;
 }
 
 void SqlitePrefs::end_batch() {
-    if (batch_depth_ == 0 || --batch_depth_ > 0 || !in_transaction_) return;
+    if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+    const bool commit = in_transaction_ && !batch_broken_;
     in_transaction_ = false;
-    // A failed write may have rolled the transaction back already.
-    if (sqlite3_get_autocommit(db_)) return;
+    batch_broken_ = false;
+    if (!commit || sqlite3_get_autocommit(db_)) return;
     if (!exec("COMMIT", "a batch of settings")) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
+
+bool SqlitePrefs::writes_to_file() const { return db_ && !batch_broken_; }
 
 SqlitePrefs::~SqlitePrefs() {
     sqlite3_finalize(upsert_);
@@ -376,13 +412,19 @@ bool SqlitePrefs::load(std::string& error) {
 }
 
 void SqlitePrefs::run_write(sqlite3_stmt* stmt, std::string_view key) {
-    if (!db_) return;  // playing from memory
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE) {
         failing_ = false;
         return;
+    }
+    if (batch_depth_ > 0) {
+        // SQLite may have rolled the batch back already, or only this write:
+        // either way none of the batch is to reach the file now, and the rest
+        // of it must not commit one write at a time.
+        batch_broken_ = true;
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (failing_) return;
     failing_ = true;
@@ -406,7 +448,7 @@ std::string SqlitePrefs::get_string(std::string_view key) const {
 
 void SqlitePrefs::store_int(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), value);
-    if (!db_) return;
+    if (!writes_to_file()) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int(upsert_, 2, value);
     run_write(upsert_, key);
@@ -414,7 +456,7 @@ void SqlitePrefs::store_int(std::string_view key, int value) {
 
 void SqlitePrefs::store_string(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
-    if (!db_) return;
+    if (!writes_to_file()) return;
     sqlite3_bind_text64(upsert_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_text64(upsert_, 2, text_or_empty(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     run_write(upsert_, key);
@@ -425,7 +467,7 @@ bool SqlitePrefs::has_key(std::string_view key) const { return values_.find(key)
 void SqlitePrefs::erase_key(std::string_view key) {
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
-    if (!db_) return;
+    if (!writes_to_file()) return;
     sqlite3_bind_text64(erase_, 1, text_or_empty(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     run_write(erase_, key);
 }

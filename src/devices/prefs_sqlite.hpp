@@ -4,7 +4,8 @@
 // Every setter is its own committed transaction in WAL mode with
 // synchronous=NORMAL, and a batch (PrefsBatch) is one transaction: once it
 // returns, a killed game never loses it, and a kill at any moment leaves a file
-// that opens. The log is copied back into the file (a checkpoint, the slow part
+// that opens. A batch reaches the file whole or not at all: once one of its
+// writes fails, none of it does. The log is copied back into the file (a checkpoint, the slow part
 // with its flush to disk) at idle() rather than inside a setter, unless the log
 // has grown past a bound. A power cut may lose the last writes
 // (never the file). All values are mirrored in memory, so reads never touch the
@@ -16,6 +17,9 @@
 // -wal and -shm companions), never deleted, and an empty store is started.
 // A full disk or an I/O error at open is not the file's fault: one line says
 // so, nothing is moved, and the store plays on from memory for this run.
+// Neither is a file this user may not open (its owner or mode), nor one (or
+// its log) larger than kMostBytes: open refuses those and leaves them alone.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,6 +40,10 @@ public:
     // When the disk is full or failing it returns a store that keeps its values
     // in memory only.
     static std::unique_ptr<SqlitePrefs> open(const std::filesystem::path& file, Log& log, std::string& error);
+
+    // The most bytes the store file, and its log, may hold: far above a real
+    // store (about forty small keys in a few 1 KiB pages).
+    static constexpr std::uintmax_t kMostBytes = std::uintmax_t{64} * 1024 * 1024;
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -58,6 +66,8 @@ private:
     SqlitePrefs(std::filesystem::path file, Log& log, sqlite3* db);
     bool prepare(std::string& error);
     bool load(std::string& error);
+    // Whether a setter goes to the file now (not from memory, nor inside a broken batch).
+    [[nodiscard]] bool writes_to_file() const;
     // Runs a bound write statement; logs the first failure of a run of failures.
     void run_write(sqlite3_stmt* stmt, std::string_view key);
 
@@ -73,6 +83,7 @@ private:
     bool failing_ = false;  // the last write failed; the next failure logs nothing
     int batch_depth_ = 0;
     bool in_transaction_ = false;  // a batch's BEGIN succeeded
+    bool batch_broken_ = false;    // a write of this batch failed: the rest of it stays in memory
     int log_pages_ = 0;
     std::map<std::string, PrefValue, std::less<>> values_;
 };

@@ -120,11 +120,16 @@ void GameManager::save_warrior_details() {
     for (int i = 0; i < kSlots; ++i) set_save_warrior(i, 0);
 }
 
+// The defaults are one durable write with the marker last: a first launch
+// killed part-way leaves no marker, so the next launch writes them all again,
+// and a store that makes each key durable on its own still never holds the
+// marker without the rest (with it, a later start writes nothing, and a
+// player left with no units and no coins could never win a fight).
 void GameManager::onstartfirsttime() {
     platform::Prefs& p = engine().prefs();
     if (p.has_key(kFirstTime)) return;
+    const platform::PrefsBatch one_write(p);
     p.set_int("level_general", 0);
-    p.set_int(kFirstTime, 0);
     p.set_int("coin", 0);
     p.set_int("count_warrior", 1);
     p.set_int("count_monster", 1);
@@ -139,6 +144,7 @@ void GameManager::onstartfirsttime() {
     save_warrior_details();
     set_save_monster(2, 1);
     set_save_warrior(12, 1);
+    p.set_int(kFirstTime, 0);
 }
 
 void GameManager::resetall() {

@@ -23,8 +23,17 @@ public:
     // The control to draw pressed, as an index into ui.controls, or -1.
     [[nodiscard]] int pressed(const UiScene& ui) const;
 
+    // The control a press at `p` belongs to, as an index into ui.controls, or
+    // -1 when it goes to the board.
+    [[nodiscard]] static int control_at(const UiScene& ui, glm::vec2 p);
+    // Whether a press at the centre of `control`'s rectangle belongs to it: a
+    // panel or another control drawn over it, or a control not drawn at all,
+    // keeps presses from it (the driver's `tap` clicks only such controls).
+    [[nodiscard]] static bool reaches(const UiScene& ui, const Button& control);
+    // `control`'s index in ui.controls, or -1 when it is not drawn.
+    [[nodiscard]] static int index_of(const UiScene& ui, const Button* control);
+
 private:
-    [[nodiscard]] int index_in(const UiScene& ui) const;
 
     Ref<Button> control_;
     bool inside_ = false;

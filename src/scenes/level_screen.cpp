@@ -121,10 +121,14 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
         Object& fill = ui_box(e, &track, ads_name + "progress", {0, 0, 240, 56},
                               platform::Color{1.0f, 0.80f, 0.20f, 0.45f}, 28);
         ui_box(e, &track, ads_name + "coin", {10, 10, 36, 36}, palette::gold, 18);
-        auto& hint = ads.add<game::VideoPriceHint>();
+        // The hint runs on the row, shown from the level's first frame, not on
+        // the video variant: that is shown during a frame (the screen's first
+        // one, or a purchase's), and would have its label written only in the
+        // frame after, so it would show a wrong text for one frame.
+        auto& hint = control.add<game::VideoPriceHint>();
         hint.melee = d.melee;
         hint.progress = fill.get<platform::Image>();
-        hint.label = &ui_label(e, &track, d.video_price_name, {50, 0, 186, 56}, "0 / 4", 34, palette::gold);
+        hint.label = &ui_label(e, &track, d.video_price_name, {50, 0, 186, 56}, "", 34, palette::gold);
         ads.set_active(false);
         return BuyControls{.coin = &coin, .ads = &ads, .price = &price};
     };

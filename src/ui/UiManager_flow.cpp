@@ -8,6 +8,7 @@
 #include "devices/ads.hpp"
 #include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
+#include "profile/amounts.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {
@@ -33,7 +34,7 @@ void UiManager::btn_fight() {
 
 void UiManager::btn_retry() {
     engine().ads().request_interstitial(
-        {.moment = platform::InterstitialRequest::retry, .level = GameManager::current().getlevel() + 1});
+        {.moment = platform::InterstitialRequest::retry, .level = saturating_add(GameManager::current().getlevel(), 1)});
     SoundManager::current().Play("button");
     reload_active_scene(engine());
 }

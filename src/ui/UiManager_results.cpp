@@ -7,6 +7,8 @@
 #include "devices/ads.hpp"
 #include "runtime/engine.hpp"
 #include "profile/GameManager.hpp"
+#include "profile/amounts.hpp"
+#include "ui/SpinPrize.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {
@@ -19,7 +21,9 @@ std::string earnings_text(int coins) { return "+" + std::to_string(coins) + "M";
 // request that nothing waits for, then the result panel in place of the screen.
 // The panel's earnings are written again as it appears: the blow that ends a
 // battle credits its coins just after the result, and the panel (and the spin
-// that multiplies them) must show what was really earned.
+// that multiplies them) must show what was really earned. The spin's prize is
+// written here too: the spin itself first runs in the frame after the panel
+// appears, and the panel's first frame would show the label's old text.
 platform::Routine loading_then_show(UiManager& ui, platform::Object* panel, platform::Text* earnings,
                                    platform::InterstitialRequest request) {
     co_await platform::wait(2.4);
@@ -28,6 +32,7 @@ platform::Routine loading_then_show(UiManager& ui, platform::Object* panel, plat
     ui.engine().ads().request_interstitial(request);
     co_await platform::wait(0.2);
     earnings->text = earnings_text(ui.total_coin_in_level);
+    if (auto* spin = panel->get_in_children<SpinPrize>()) spin->multi_number_spin();
     panel->set_active(true);
     ui.ingame->set_active(false);
 }
@@ -69,7 +74,8 @@ platform::Routine UiManager::show_lose_panel() {
 
 platform::Routine UiManager::Loading_fun() {
     return loading_then_show(*this, lose_panel, txt_earning_lose,
-                             {.moment = platform::InterstitialRequest::defeat, .level = GameManager::current().getlevel() + 1});
+                             {.moment = platform::InterstitialRequest::defeat,
+                              .level = saturating_add(GameManager::current().getlevel(), 1)});
 }
 
 }  // namespace game

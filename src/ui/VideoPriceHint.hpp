@@ -2,7 +2,9 @@
 // The price a "free by video" buy button stands in for, and how far the
 // balance has come toward it: "balance / price" over a bar filled in
 // proportion. The coin and video variants stay two controls; this only keeps
-// the player from losing sight of the price while the video one shows.
+// the player from losing sight of the price while the video one shows. It
+// belongs on an object shown whenever the video variant may be (the row of buy
+// controls), so that the label is written before the variant is first drawn.
 #include "runtime/scene.hpp"
 #include "runtime/ui.hpp"
 

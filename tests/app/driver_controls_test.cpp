@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/driver_error.hpp"
 #include "support/process.hpp"
 #include "support/session_fixture.hpp"
 
@@ -129,4 +130,41 @@ TEST(AppDriverControls, RawPointerPressesGoWhereTheWindowSendsThem) {
     EXPECT_TRUE(shown(s[1], "setting_panel"));
     EXPECT_FALSE(shown(s[2], "setting_panel")) << "released off the control: no click";
     EXPECT_TRUE(s[3]["flags"]["can_move"]) << "a press on a cell drags its unit";
+}
+
+// A modal panel keeps presses from what it covers, and `tap` and
+// `screen.controls` see only what a press at a control's centre reaches. A
+// merge to a new level opens the new-unit panel over the board's controls.
+TEST(AppDriverControls, TapAndTheListedControlsReachOnlyWhatAPressReaches) {
+    const std::string to_panel =
+        "pref set coin 1000\nuntil scene levels\nframes 2\ntap btn_monster_\ntap btn_monster_\nstate\n"
+        "press 1\nmove 2\nrelease\n";
+    auto s = run_states(to_panel + "state\n"
+                        // btn_fight's centre, under the panel
+                        "pointer down 540 1780\npointer up\nstate\n"
+                        "tap btn_close_new_character_monster_panel\ntap btn_cadre\nframes 1\nstate\n");
+    ASSERT_EQ(s.size(), 4u);
+    auto listed = [](const json& st, const char* name) { return st["screen"]["controls"].contains(name); };
+    auto shown = [](const json& st, const char* name) {
+        const auto v = st["shown"].get<std::vector<std::string>>();
+        return std::ranges::find(v, name) != v.end();
+    };
+    ASSERT_EQ(s[0]["screen"]["controls"]["btn_fight"], json::array({360, 1680, 360, 200}));
+
+    ASSERT_TRUE(shown(s[1], "new_character_monster_panel"));
+    EXPECT_TRUE(listed(s[1], "btn_close_new_character_monster_panel"));
+    for (const char* covered : {"btn_fight", "btn_cadre", "btn_setting", "btn_monster_", "btn_warrior_"}) {
+        EXPECT_TRUE(shown(s[1], covered)) << covered << " is shown, under the panel";
+        EXPECT_FALSE(listed(s[1], covered)) << covered << " is listed though the panel covers it";
+    }
+    EXPECT_FALSE(s[2]["flags"]["game_start"]) << "a press at Fight's centre reached it through the panel";
+
+    ASSERT_TRUE(shown(s[3], "card_panel")) << "closed, the panel lets the card control be tapped";
+    EXPECT_TRUE(listed(s[3], "btn_close_card_panel"));
+    EXPECT_FALSE(listed(s[3], "btn_fight"));
+
+    testing_support::expect_only_error(
+        "pref set coin 1000\nuntil scene levels\nframes 2\ntap btn_monster_\ntap btn_monster_\n"
+        "press 1\nmove 2\nrelease\ntap btn_cadre\n",
+        "line 9: tap: \"btn_cadre\" is out of reach: something drawn over it (a panel) takes a press at its centre");
 }

@@ -114,3 +114,27 @@ TEST(AppDriver, TwoLevelsWithPurchasesAMergeBothSpinOutcomesAndSettingsThatPersi
     EXPECT_EQ(b["profile"]["coin_monster"], 516);
     EXPECT_FALSE(has(b["sounds"], "deploy"));
 }
+
+// At the highest level an int holds, every way of playing it again (retry in
+// the fight, a defeat, retry on the lose panel) keeps the level and its
+// caption: the level sums stop at the top instead of overflowing.
+TEST(AppDriver, TheTopLevelIsRetriedAndLostWithoutOverflow) {
+    const std::string script =
+        "until scene levels\npref set level_general 2147483647\nreload\nframes 1\n"
+        "tap btn_fight\nframes 2\ntap btn_retr\nframes 2\nstate\n"
+        "tap btn_fight\nuntil result\nuntil shown lose_panel 10\nstate\n"
+        "tap btn_retry\nframes 2\nstate\n";
+    TempDir profile;
+    auto r = run_game({"--headless", "--profile", profile.path().string()}, script);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto out = lines(r.out);
+    ASSERT_EQ(out.size(), 3u);
+    const char* steps[] = {"retried in the fight", "lost", "retried on the lose panel"};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        SCOPED_TRACE(steps[i]);
+        const json s = json::parse(out[i]);
+        EXPECT_EQ(s["profile"]["level_general"], 2147483647);
+        EXPECT_EQ(s["labels"]["level_nbr_txt"], "LEVEL2147483647");
+        EXPECT_EQ(s["ads"]["interstitials"], 1) << "each way out asks for one interstitial";
+    }
+}

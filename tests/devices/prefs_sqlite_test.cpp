@@ -51,6 +51,11 @@ struct PrefsDir : ::testing::Test {
         fs::remove_all(dir, ec);
     }
 
+    // Runs `check` as a user that file permissions hold for: this one, or,
+    // running as root (as CI does), user 65534 in a child, which then owns
+    // the test's directory. Where neither can be had, says why in `skip`.
+    int as_plain_user(const std::function<int()>& check, std::string& skip);
+
     std::unique_ptr<SqlitePrefs> open_store() {
         std::string error;
         auto prefs = SqlitePrefs::open(file, log, error);
@@ -66,6 +71,32 @@ int in_child(const std::function<int()>& body) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int PrefsDir::as_plain_user(const std::function<int()>& check, std::string& skip) {
+    if (geteuid() != 0) return check();
+    std::error_code ec;
+    for (fs::path p = dir.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+        if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none) {
+            skip = "running as root and " + p.string() + " is closed to other users";
+            return -1;
+        }
+    constexpr uid_t kNobody = 65534;
+    if (chown(dir.c_str(), kNobody, kNobody) != 0) {
+        skip = "running as root and cannot give " + dir.string() + " to user 65534";
+        return -1;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+        if (lchown(entry.path().c_str(), kNobody, kNobody) != 0) {
+            skip = "running as root and cannot give " + entry.path().string() + " to user 65534";
+            return -1;
+        }
+    const int rc = in_child([&] {
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 20;
+        return check();
+    });
+    if (rc == 20) skip = "running as root and cannot drop privileges";
+    return rc;
 }
 
 }  // namespace
@@ -435,56 +466,166 @@ TEST_F(PlatformPrefsUnwritable, OpenFailsWithAMessageNamingTheFile) {
         }
         return 0;
     };
-    int rc = 0;
-    if (access(fresh.parent_path().c_str(), W_OK) != 0) {
-        rc = check();
-    } else {
-        if (geteuid() != 0) GTEST_SKIP() << "permissions have no effect here";
-        // Root ignores permissions: check as an unprivileged user in a child.
-        std::error_code ec;
-        for (fs::path p = dir.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-            if ((fs::status(p, ec).permissions() & fs::perms::others_exec) == fs::perms::none)
-                GTEST_SKIP() << "running as root and " << p << " is closed to other users";
-        rc = in_child([&] {
-            if (setgid(65534) != 0 || setuid(65534) != 0) return 20;
-            return check();
-        });
-        if (rc == 20) GTEST_SKIP() << "running as root and cannot drop privileges";
-    }
+    if (geteuid() != 0 && access(fresh.parent_path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions have no effect here";
+    std::string skip;
+    const int rc = as_plain_user(check, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
     EXPECT_EQ(rc, 0) << "10: opened anyway, 11: the message does not name the file, 12: nor the reason";
     EXPECT_EQ(read_bytes(kept), kept_bytes);
     EXPECT_FALSE(fs::exists(fs::path(kept) += ".corrupt-1"));
 }
 
-using PlatformPrefsWriteFailure = PrefsDir;
+namespace {
+
+// A store holding coin = 3 whose game was killed: its last commit is still in
+// the -wal file beside it.
+void killed_store(const fs::path& file) {
+    ASSERT_EQ(in_child([&] {
+                  Log log;
+                  std::string error;
+                  auto p = SqlitePrefs::open(file, log, error);
+                  if (!p) return 1;
+                  p->set_int("coin", 3);
+                  _exit(0);
+              }),
+              0);
+    ASSERT_TRUE(fs::exists(fs::path(file) += "-wal"));
+}
+
+void remove_store(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", ".corrupt-1", ".corrupt-1-wal"}) fs::remove(fs::path(file) += suffix, ec);
+}
+
+}  // namespace
+
+using PlatformPrefsUnreadable = PrefsDir;
+
+// A store (or its log) this user may not open is a permissions fault, not a
+// damaged file: open refuses it with a message, and it stays where it is,
+// whole, for the player to give the game access again.
+TEST_F(PlatformPrefsUnreadable, AFileThisUserMayNotOpenIsRefusedAndLeftInPlace) {
+    for (const char* part : {"", "-wal"}) {
+        SCOPED_TRACE(std::string("mode 000 on prefs.sqlite3") + part);
+        remove_store(file);
+        killed_store(file);
+        const fs::path wal = fs::path(file) += "-wal";
+        const std::string bytes = read_bytes(file), wal_bytes = read_bytes(wal);
+        const fs::path target = fs::path(file) += part;
+        fs::permissions(target, fs::perms::none);
+        if (geteuid() != 0 && access(target.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions have no effect here";
+        auto check = [&] {
+            std::string error;
+            Log child_log;
+            if (SqlitePrefs::open(file, child_log, error)) return 10;
+            if (error.find(file.string()) == std::string::npos) return 11;
+            if (error.find("may not read and write") == std::string::npos) return 12;
+            if (!child_log.history().empty()) return 13;
+            return 0;
+        };
+        std::string skip;
+        const int rc = as_plain_user(check, skip);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        EXPECT_EQ(rc, 0) << "10: opened, 11: the message does not name the file, 12: nor the reason, 13: logged";
+        EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt-1")) << "moved aside";
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(read_bytes(file) == bytes && read_bytes(wal) == wal_bytes) << "the store or its log changed";
+        auto p = open_store();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->get_int("coin"), 3) << "access given back, the store is whole";
+    }
+}
+
+// The store and its log have a size limit, checked before they are read: over
+// it, open refuses with a message naming the limit and leaves the file alone.
+TEST_F(PlatformPrefsSqlite, AStoreOrLogOverTheSizeLimitIsRefusedAndLeftAlone) {
+    for (const char* part : {"", "-wal"}) {
+        SCOPED_TRACE(std::string("prefs.sqlite3") + part + " over the limit");
+        remove_store(file);
+        killed_store(file);
+        const fs::path target = fs::path(file) += part;
+        fs::resize_file(target, SqlitePrefs::kMostBytes + 1);  // sparse: takes no room
+        std::string error;
+        EXPECT_FALSE(SqlitePrefs::open(file, log, error));
+        EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+        EXPECT_NE(error.find("64 MiB"), std::string::npos) << error;
+        EXPECT_EQ(fs::file_size(target), SqlitePrefs::kMostBytes + 1);
+        EXPECT_FALSE(fs::exists(fs::path(file) += ".corrupt-1"));
+        EXPECT_TRUE(log.take().empty());
+    }
+    // At the limit a store is judged by what it holds, as any other.
+    remove_store(file);
+    open_store()->set_int("coin", 3);
+    fs::resize_file(file, SqlitePrefs::kMostBytes);
+    auto p = open_store();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->get_int("coin"), 3);
+}
+
+struct PlatformPrefsWriteFailure : PrefsDir {
+    // Runs `body` in a child on a store that holds "saved" = "yes", with the
+    // file size limit set to the log's size plus `room` bytes, and leaves
+    // without closing the store, as a game killed right then would. 0 when
+    // every check of `body` held; 10-12 when the set-up failed.
+    int with_room(rlim_t room, const std::function<int(SqlitePrefs&, const Log&)>& body) {
+        return in_child([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            Log child_log;
+            std::string error;
+            auto p = SqlitePrefs::open(file, child_log, error);
+            if (!p) return 10;
+            p->set_string("saved", "yes");
+            std::error_code ec;
+            const auto wal_size = fs::file_size(fs::path(file) += "-wal", ec);
+            if (ec) return 11;
+            const rlimit limit{static_cast<rlim_t>(wal_size) + room, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
+            _exit(body(*p, child_log));
+        });
+    }
+};
 
 // A write the disk refuses (here: the file size limit) logs one line; the game
 // keeps running and reads keep working.
 TEST_F(PlatformPrefsWriteFailure, FailedWriteLogsOnceAndKeepsRunning) {
-    const int rc = in_child([this] {
-        signal(SIGXFSZ, SIG_IGN);
-        Log child_log;
-        std::string error;
-        auto p = SqlitePrefs::open(file, child_log, error);
-        if (!p) return 10;
-        p->set_string("saved", "yes");
-        std::error_code ec;
-        const auto wal_size = fs::file_size(fs::path(file) += "-wal", ec);
-        if (ec) return 11;
-        const rlimit limit{static_cast<rlim_t>(wal_size), RLIM_INFINITY};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 12;
-        p->set_string("big", std::string(100000, 'b'));
-        p->set_int("coin", 5);
-        if (child_log.history().size() != 1) return 13;
-        if (child_log.history()[0].find("cannot save \"big\"") == std::string::npos) return 14;
-        if (p->get_string("saved") != "yes" || p->get_int("coin") != 5) return 15;
-        _exit(0);  // leave without closing, as a game killed right now would
+    const int rc = with_room(0, [](SqlitePrefs& p, const Log& log) {
+        p.set_string("big", std::string(100000, 'b'));
+        p.set_int("coin", 5);
+        if (log.history().size() != 1) return 13;
+        if (log.history()[0].find("cannot save \"big\"") == std::string::npos) return 14;
+        if (p.get_string("saved") != "yes" || p.get_int("coin") != 5) return 15;
+        return 0;
     });
-    ASSERT_EQ(rc, 0) << "10: open, 11: no wal, 12: setrlimit, 13: not one log line, 14: wrong line, 15: reads";
+    ASSERT_EQ(rc, 0) << "10-12: set-up, 13: not one log line, 14: wrong line, 15: reads";
     auto p = open_store();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->get_string("saved"), "yes");
     EXPECT_FALSE(p->has_key("big"));
+}
+
+// A batch reaches the file whole or not at all, also when one of its writes
+// fails: SQLite rolls the transaction back on a failed write (here: a value
+// that overflows the file size limit), and the writes after it must not then
+// commit one by one (a first launch's marker without its defaults).
+TEST_F(PlatformPrefsWriteFailure, AWriteThatFailsInsideABatchKeepsTheWholeBatchOffTheDisk) {
+    // Room for a few pages more, not for the big value: the batch spills into
+    // the log and the spill fails in the middle of the batch.
+    const int rc = with_room(200000, [](SqlitePrefs& p, const Log& log) {
+        {
+            const PrefsBatch batch(p);
+            p.set_int("first", 1);
+            p.set_string("big", std::string(3000000, 'b'));
+            p.set_int("last", 1);
+        }
+        if (log.history().size() != 1) return 13;
+        if (p.get_int("first") != 1 || p.get_int("last") != 1) return 14;
+        return 0;
+    });
+    ASSERT_EQ(rc, 0) << "10-12: set-up, 13: not one log line, 14: reads";
+    auto p = open_store();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->all(), (std::map<std::string, PrefValue>{{"saved", std::string("yes")}}))
+        << "part of the batch reached the file";
 }
 
 using PlatformPrefsNoRoom = PrefsDir;

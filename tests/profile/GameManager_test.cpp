@@ -3,25 +3,13 @@
 #include "runtime/engine.hpp"
 #include "devices/prefs.hpp"
 #include "profile/GameManager.hpp"
+#include "profile/first_run_values.hpp"
 #include "support/session_fixture.hpp"
 
 using game::GameManager;
-using platform::PrefValue;
+using testing_support::first_run_values;
 
 namespace {
-
-std::map<std::string, PrefValue> first_run_values() {
-    std::map<std::string, PrefValue> v = {
-        {"firsttime_genaral", 0}, {"level_general", 0}, {"coin", 0},     {"count_monster", 1},
-        {"count_warrior", 1},     {"coin_monster", 4},  {"coin_warrior", 4}, {"sound", 1},
-        {"vibration", 1},         {"name_server", std::string("none")},   {"ID_server", std::string("none")},
-        {"guide_steps", 0}};
-    for (int i = 0; i < 15; ++i) {
-        v["monster_type" + std::to_string(i)] = i == 2 ? 1 : 0;
-        v["warrior_type" + std::to_string(i)] = i == 12 ? 1 : 0;
-    }
-    return v;
-}
 
 struct Profile : testing_support::SessionFixture {};
 

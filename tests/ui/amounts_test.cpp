@@ -58,6 +58,8 @@ TEST_F(Amounts, EverySumSaturatesAndAPurchaseNeverAddsCoins) {
          [](Amounts& t) { t.buy_monster(); }, -50, 4, 0, "0"},
         {"a won level at the top level stays there", 0, 4, INT_MAX,
          [](Amounts&) { GameManager::instance->advance_level(); }, 0, 4, INT_MAX, "0"},
+        {"the next level after the top level is the top level", 0, 4, INT_MAX, [](Amounts& t) { t.ui().btn_next(); },
+         0, 4, INT_MAX, "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +84,7 @@ TEST_F(Amounts, UnsoundStoredValuesShowSoundCaptionsAndStayAsWritten) {
 }
 
 TEST_F(Amounts, EarningsAndTheSpinsMultipliedEarningsSaturate) {
-    open(INT_MAX - 10, 4);
+    open(INT_MAX - 10, 4, INT_MAX);  // a win at the top level, too
     ui().total_coin_in_level = INT_MAX - 5;
     ui().calcul_total_coin_in_level(23);
     EXPECT_EQ(ui().total_coin_in_level, INT_MAX);
@@ -98,4 +100,5 @@ TEST_F(Amounts, EarningsAndTheSpinsMultipliedEarningsSaturate) {
     spin.Complete_ads_video(true, "house");
     EXPECT_EQ(stored("coin"), INT_MAX);
     EXPECT_EQ(label("txt_earning_win"), "+2147483647M");
+    EXPECT_EQ(stored("level_general"), INT_MAX);
 }

@@ -115,3 +115,24 @@ TEST(UiGuideDriver, TheVideoBuyButtonShowsThePriceAndTheBalanceTowardIt) {
     EXPECT_EQ(s[0]["labels"]["txt_video_price_monster"], "100 / 260");
     EXPECT_TRUE(shown(s[0], "btn_warrior_")) << "the archer price is covered: the coin variant";
 }
+
+// What a control or panel says is true on the very frame it is first shown,
+// not one frame later: the video buy button on a level's first frame (and
+// after a reload), the spin's prize on the win panel's first frame.
+TEST(UiGuideDriver, TheFirstFrameThatShowsAButtonOrPanelShowsItsTrueText) {
+    TempDir profile;
+    auto s = play(profile, "until scene levels\nframes 2\npref set coin 50\npref set coin_monster 132\n"
+                           "pref set coin_warrior 4\nreload\nuntil shown btn_monster_ads\nstate\n"
+                           "pref set coin 60\nreload\nuntil shown btn_monster_ads\nstate\n"
+                           "tap btn_fight\nuntil result\nuntil shown winpanel 10\nstate\n");
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0]["labels"]["txt_video_price_monster"], "50 / 132");
+    EXPECT_EQ(s[1]["labels"]["txt_video_price_monster"], "60 / 132");
+    const int earned = s[2]["total_coin_in_level"];
+    ASSERT_GT(earned, 0);
+    const std::string prize = s[2]["labels"]["coin_text"];
+    ASSERT_EQ(prize.back(), 'M') << prize;
+    const int value = std::stoi(prize);
+    EXPECT_TRUE(value % earned == 0 && value / earned >= 2 && value / earned <= 5)
+        << "the spin shows " << prize << " for earnings of " << earned;
+}
