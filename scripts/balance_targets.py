@@ -11,8 +11,9 @@ several plays may be given in any order. With --sim the script plays them
 itself into DIR (default: a temporary folder): the patient, eager, melee and
 archers bots, each without and with --ads, over levels 1..N (default 1000)
 for the seeds A..B (default 1-10), J worker processes at a time (default 4);
-the patient play without ads is timed for the speed row. --speed S gives that
-time, in seconds, when it was measured outside.
+the patient play without ads is timed for the speed row, which is judged
+only when every seed played every level. --speed S gives that time, in
+seconds, when it was measured outside.
 
 How each row reads the records (the patient bot without ads unless named):
 - A rate is the mean over the set's seeds and the levels named. Bosses are
@@ -371,13 +372,19 @@ class Check:
                  "; ".join(parts))
 
     def speed_row(self):
+        target = "levels 1-1000, 10 seeds, under 2 minutes on 4 cores"
         if self.speed is None:
-            self.row("sim speed", f"levels 1-1000, 10 seeds, under 2 minutes on 4 cores", "not measured",
-                     "NOT MEASURED")
+            self.row("sim speed", target, "not measured", "NOT MEASURED")
             return
-        seconds, what = self.speed
-        self.row("sim speed", "levels 1-1000, 10 seeds, under 2 minutes on 4 cores", f"{seconds:.0f} s ({what})",
-                 seconds < 120)
+        seconds, what, timed_here = self.speed
+        if timed_here:
+            # The figure stands for the target only if the seeds played every level.
+            found, missing = self.records(range(1, self.last + 1))
+            if missing:
+                self.row("sim speed", target, f"{seconds:.0f} s, but {len(found)} of {len(found) + missing} "
+                         "levels were played: the seeds stopped", "NOT MEASURED")
+                return
+        self.row("sim speed", target, f"{seconds:.0f} s ({what})", seconds < 120)
 
     def run(self):
         self.first_fight_rows()
@@ -448,7 +455,7 @@ def main(argv):
     if not args.files and not args.sim:
         parser.error("give record files, or --sim BINARY to play them")
     try:
-        speed = (args.speed, "measured outside") if args.speed is not None else None
+        speed = (args.speed, "measured outside", False) if args.speed is not None else None
         paths = list(args.files)
         with tempfile.TemporaryDirectory() as scratch:
             if args.sim:
@@ -457,8 +464,8 @@ def main(argv):
                 os.makedirs(out_dir, exist_ok=True)
                 played, seconds = play_all(args.sim, seeds, args.last, args.jobs, out_dir)
                 paths += played
-                if args.last >= 1000 and len(seeds) >= 10:
-                    speed = (seconds, f"levels 1-{args.last}, {len(seeds)} seeds, --jobs {args.jobs}")
+                if args.last >= 1000 and len(seeds) >= 10 and args.jobs <= 4:
+                    speed = (seconds, f"levels 1-{args.last}, {len(seeds)} seeds, --jobs {args.jobs}", True)
             plays = read_plays(paths)
         seeds = args.seeds or sorted(plays.get(("patient", False), {}))
         if not seeds:

@@ -82,7 +82,7 @@ bool Bot::cmd(const std::string& line) {
     return false;
 }
 
-ordered_json Bot::state() { return build_state(session_, cursor_); }
+void Bot::look() { now_ = build_state(session_, cursor_); }
 
 bool Bot::start() {
     // Videos end on the next frame: their length is counted in handling, not waited for.
@@ -91,19 +91,21 @@ bool Bot::start() {
 
 // A loaded level scene shows its controls at once; its first frames build the
 // board and the enemy group.
-bool Bot::next_board() { return cmd("until shown btn_fight") && cmd("frames 2"); }
+bool Bot::next_board() {
+    if (!cmd("until shown btn_fight") || !cmd("frames 2")) return false;
+    look();
+    return true;
+}
 
 bool Bot::play_level(LevelRecord& r) {
-    ordered_json s = state();
-    const int stored = profile_int(s, "level_general");
-    r.level = stored + 1;
+    r.level = profile_int(now_, "level_general") + 1;
     r.seed = session_.options().seed;
-    r.coins_start = profile_int(s, "coin");
-    r.cheaper_price = std::min(profile_int(s, "coin_monster"), profile_int(s, "coin_warrior"));
+    r.coins_start = profile_int(now_, "coin");
+    r.cheaper_price = std::min(profile_int(now_, "coin_monster"), profile_int(now_, "coin_warrior"));
     purchase_video_ = false;
     for (int fights = 0; fights < options_.give_up && !r.won; ++fights)
         if (!visit_board(r) || !fight(r, r.won)) return false;
-    r.coins_left = profile_int(state(), "coin");
+    r.coins_left = profile_int(now_, "coin");
     r.game_seconds = to_ms(r.game_seconds);
     r.handling_seconds = to_ms(r.handling_seconds);
     return true;
@@ -120,16 +122,16 @@ bool Bot::visit_board(LevelRecord& r) {
     return true;
 }
 
-// The game has no sell zone yet. Once it has: when BoardView::of(state()).locked(),
+// The game has no sell zone yet. Once it has: when BoardView::of(now_).locked(),
 // press the weakest unit's cell, `move` over the zone (the state's `drop` reads
-// "sell" there), confirm if the zone asks, release; then ++r.sells,
+// "sell" there), confirm if the zone asks, release, look(); then ++r.sells,
 // r.handling_seconds += kMergeSeconds and changed = true.
 bool Bot::sell_if_locked(LevelRecord&, bool&) { return true; }
 
 // The game has no upgrades yet. Once it has: tap the level screen's upgrade
 // control, tap each rank's buy button while its price is covered, close the
-// panel; per rank ++r.upgrades, r.handling_seconds += kPurchaseSeconds and
-// changed = true.
+// panel, look(); per rank ++r.upgrades, r.handling_seconds += kPurchaseSeconds
+// and changed = true.
 bool Bot::buy_upgrades(LevelRecord&, bool&) { return true; }
 
 bool Bot::buy_units(LevelRecord& r, bool& changed) {
@@ -137,7 +139,7 @@ bool Bot::buy_units(LevelRecord& r, bool& changed) {
     const bool melee_ok = options_.strategy != Strategy::archers;
     const bool archer_ok = options_.strategy != Strategy::melee;
     for (int bought = 0; bought < kPurchasesPerVisit; ++bought) {
-        const ordered_json s = state();
+        const ordered_json& s = now_;
         const BoardView board = BoardView::of(s);
         if (board.full()) return true;
         const int coins = profile_int(s, "coin");
@@ -162,7 +164,8 @@ bool Bot::buy_units(LevelRecord& r, bool& changed) {
         }
         // A video's unit arrives with its callback, on the next frame.
         if (!cmd("tap " + tap) || !cmd("frames 1")) return false;
-        if (BoardView::of(state()).count(K::none) == board.count(K::none)) {
+        look();
+        if (BoardView::of(now_).count(K::none) == board.count(K::none)) {
             error_ = "\"tap " + tap + "\" placed no unit on a board with a free cell";
             return false;
         }
@@ -181,7 +184,7 @@ bool Bot::buy_units(LevelRecord& r, bool& changed) {
 
 bool Bot::merge_pairs(LevelRecord& r, bool& changed) {
     for (int merged = 0; merged < kMergesPerGo; ++merged) {
-        const auto cells = BoardView::of(state()).pair();
+        const auto cells = BoardView::of(now_).pair();
         if (!cells) return true;
         if (!merge_one(*cells, r)) return false;
         changed = true;
@@ -194,16 +197,19 @@ bool Bot::merge_one(const std::pair<int, int>& cells, LevelRecord& r) {
     if (!cmd("press " + from) || !cmd("move " + to) || !cmd("release") || !cmd("frames 1")) return false;
     ++r.merges;
     r.handling_seconds += kMergeSeconds;
+    look();
     // A new level opens its panel, which holds the board until it is closed.
-    const ordered_json s = state();
     for (const char* close : {"btn_close_new_character_monster_panel", "btn_close_new_character_warrior_panel"})
-        if (shown(s, close) && (!cmd(std::string("tap ") + close) || !cmd("frames 1"))) return false;
+        if (shown(now_, close)) {
+            if (!cmd(std::string("tap ") + close) || !cmd("frames 1")) return false;
+            look();
+        }
     return true;
 }
 
 bool Bot::fight(LevelRecord& r, bool& won) {
     using K = BoardView::Kind;
-    const ordered_json before = state();
+    const ordered_json& before = now_;
     const BoardView board = BoardView::of(before);
     r.top_melee = board.top(K::melee);
     r.top_archer = board.top(K::archer);
@@ -217,7 +223,8 @@ bool Bot::fight(LevelRecord& r, bool& won) {
     if (!cmd("tap btn_fight") || !cmd("until result 600")) return false;
     r.fight_seconds.push_back(to_ms(session_.engine().time() - start));
     // A win stores the next level as its result comes.
-    won = profile_int(state(), "level_general") >= r.level;
+    look();
+    won = profile_int(now_, "level_general") >= r.level;
     if (!(won ? leave_win(r) : leave_loss(r))) return false;
     r.game_seconds += session_.engine().time() - start;
     return true;
@@ -227,20 +234,22 @@ bool Bot::fight(LevelRecord& r, bool& won) {
 bool Bot::leave_win(LevelRecord& r) {
     const char* control = options_.ads ? "button_Claim" : "no_thanks_btn";
     if (!cmd(std::string("until shown ") + control)) return false;
-    const ordered_json panel = state();
-    r.earned += panel["total_coin_in_level"].get<int>();
+    look();
+    r.earned += now_["total_coin_in_level"].get<int>();
+    const int coins = profile_int(now_, "coin");
     if (!cmd(std::string("tap ") + control) || !next_board()) return false;
     if (options_.ads) {
         ++r.videos;
         r.handling_seconds += video_seconds_;
-        r.earned += profile_int(state(), "coin") - profile_int(panel, "coin");
+        r.earned += profile_int(now_, "coin") - coins;  // the spin's extra coins
     }
     return true;
 }
 
 bool Bot::leave_loss(LevelRecord& r) {
     if (!cmd("until shown btn_retry")) return false;
-    r.earned += state()["total_coin_in_level"].get<int>();
+    look();
+    r.earned += now_["total_coin_in_level"].get<int>();
     return cmd("tap btn_retry") && next_board();
 }
 

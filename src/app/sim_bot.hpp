@@ -80,7 +80,9 @@ public:
 
 private:
     bool cmd(const std::string& line);
-    nlohmann::ordered_json state();
+    // Reads the driver's state into now_: after every command that changes
+    // what the bot decides on, and only then (a state is costly to build).
+    void look();
 
     // The visit's steps, in the order above; each sets `changed` when it did something.
     bool visit_board(LevelRecord& r);
@@ -99,10 +101,11 @@ private:
 
     scenes::Session& session_;
     const SimOptions& options_;
-    std::ostream null_out_{nullptr};  // the driver prints nothing: the bot reads state() itself
+    std::ostream null_out_{nullptr};  // the driver prints nothing: the bot looks at the state itself
     Driver driver_;
     StateCursor cursor_;
     std::string error_;
+    nlohmann::ordered_json now_;  // the state as the bot last looked
     double video_seconds_ = 0;    // one rewarded video, from the configuration
     bool purchase_video_ = false;  // this level's purchase video is taken
 };
