@@ -99,6 +99,7 @@ public:
         for (int level = first_; level <= last_; ++level)
             if (level % 10 == 0) rect(x(level) - slot_ / 2, p.top, slot_, p.bottom - p.top, kBossBand);
         for (double t : ticks) {
+            if (t < p.lo || t > p.hi) continue;  // a tick off the scale would sit on its edge
             hline(p.y(t), kGrid);
             text(kLeft - 8, p.y(t) + 4, number(t) + unit, 12, kMuted, Anchor::end);
         }

@@ -119,7 +119,7 @@ void print_table(std::ostream& out, const std::vector<LevelRow>& rows, const Sim
     out << "strategy " << strategy_name(o.strategy) << ", ads " << (o.ads ? "on" : "off") << ", " << s.seeds
         << (s.seeds == 1 ? " seed" : " seeds") << ", levels " << o.first_level << "-" << o.last_level
         << ", a wall past " << o.attempts << " fights, gives up after " << o.give_up << "\n";
-    out << "level  cleared  1st win  fights  most  fight s  level s  earned  strongest  coins/price  coins left  "
+    out << "level  cleared  1st win  fights  most  fight s  level s    earned  strongest  coins/price  coins left  "
            "locked  enemies\n";
     for (const LevelRow& r : rows) {
         const std::string cleared = std::to_string(r.cleared) + "/" + std::to_string(r.played);
@@ -127,7 +127,7 @@ void print_table(std::ostream& out, const std::vector<LevelRow>& rows, const Sim
         out << std::setw(5) << r.level << "  " << std::setw(7) << cleared << "  " << std::setw(6) << first_rate
             << "%  " << std::setw(6) << fixed(r.mean_fights, 2) << "  " << std::setw(4) << r.most_fights << "  "
             << std::setw(7) << fixed(r.median_seconds, 1) << "  " << std::setw(7) << fixed(r.mean_level_seconds, 1)
-            << "  " << std::setw(6) << fixed(r.mean_earned, 0) << "  " << std::setw(9)
+            << "  " << std::setw(8) << fixed(r.mean_earned, 0) << "  " << std::setw(9)
             << units_text(r.top_melee, r.top_archer) << "  " << std::setw(11) << fixed(r.median_coin_ratio, 1)
             << "  " << std::setw(10) << fixed(r.mean_coins_left, 0) << "  " << std::setw(6) << r.locked << "  "
             << std::setw(7) << r.enemies << '\n';
