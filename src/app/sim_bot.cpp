@@ -85,6 +85,10 @@ bool Bot::cmd(const std::string& line) {
 void Bot::look() { now_ = build_state(session_, cursor_); }
 
 bool Bot::start() {
+    if (options_.ads && !session_.data().config.ads.rewarded_available) {
+        error_ = "--ads needs rewarded videos, and the configuration's ads.rewarded_available is false";
+        return false;
+    }
     // Videos end on the next frame: their length is counted in handling, not waited for.
     return cmd("ads delay 0") && cmd("until scene levels") && next_board();
 }
@@ -123,9 +127,11 @@ bool Bot::visit_board(LevelRecord& r) {
 }
 
 // The game has no sell zone yet. Once it has: when BoardView::of(now_).locked(),
-// press the weakest unit's cell, `move` over the zone (the state's `drop` reads
-// "sell" there), confirm if the zone asks, release, look(); then ++r.sells,
-// r.handling_seconds += kMergeSeconds and changed = true.
+// press the cell of a unit whose sale the next purchase does not undo (the
+// weakest above level 1 of the kind the strategy buys next, so the level-1
+// unit bought into the freed cell meets its equal), `move` over the zone (the
+// state's `drop` reads "sell" there), confirm if the zone asks, release,
+// look(); then ++r.sells, r.handling_seconds += kMergeSeconds, changed = true.
 bool Bot::sell_if_locked(LevelRecord&, bool&) { return true; }
 
 // The game has no upgrades yet. Once it has: tap the level screen's upgrade
@@ -139,22 +145,21 @@ bool Bot::buy_units(LevelRecord& r, bool& changed) {
     const bool melee_ok = options_.strategy != Strategy::archers;
     const bool archer_ok = options_.strategy != Strategy::melee;
     for (int bought = 0; bought < kPurchasesPerVisit; ++bought) {
-        const ordered_json& s = now_;
-        const BoardView board = BoardView::of(s);
+        const BoardView board = BoardView::of(now_);
         if (board.full()) return true;
-        const int coins = profile_int(s, "coin");
-        const int melee_price = profile_int(s, "coin_monster");
-        const int archer_price = profile_int(s, "coin_warrior");
-        const bool pay_melee = melee_ok && shown(s, "btn_monster_") && coins >= melee_price;
-        const bool pay_archer = archer_ok && shown(s, "btn_warrior_") && coins >= archer_price;
+        const int coins = profile_int(now_, "coin");
+        const int melee_price = profile_int(now_, "coin_monster");
+        const int archer_price = profile_int(now_, "coin_warrior");
+        const bool pay_melee = melee_ok && shown(now_, "btn_monster_") && coins >= melee_price;
+        const bool pay_archer = archer_ok && shown(now_, "btn_warrior_") && coins >= archer_price;
         bool video = false;
         std::string tap;
         if (pay_melee || pay_archer) {
             tap = pay_melee && (!pay_archer || melee_price <= archer_price) ? "btn_monster_" : "btn_warrior_";
         } else if (options_.ads && !purchase_video_) {
             // One video a level, for the kind the board has fewer of.
-            const bool video_melee = melee_ok && shown(s, "btn_monster_ads");
-            const bool video_archer = archer_ok && shown(s, "btn_warrior_ads");
+            const bool video_melee = melee_ok && shown(now_, "btn_monster_ads");
+            const bool video_archer = archer_ok && shown(now_, "btn_warrior_ads");
             if (!video_melee && !video_archer) return true;
             const bool melee_first = board.count(K::melee) <= board.count(K::archer);
             tap = video_melee && (!video_archer || melee_first) ? "btn_monster_ads" : "btn_warrior_ads";
@@ -209,12 +214,11 @@ bool Bot::merge_one(const std::pair<int, int>& cells, LevelRecord& r) {
 
 bool Bot::fight(LevelRecord& r, bool& won) {
     using K = BoardView::Kind;
-    const ordered_json& before = now_;
-    const BoardView board = BoardView::of(before);
+    const BoardView board = BoardView::of(now_);
     r.top_melee = board.top(K::melee);
     r.top_archer = board.top(K::archer);
     r.locked = board.locked();
-    r.enemies = before["enemies"]["monsters"].get<int>() + before["enemies"]["warriors"].get<int>();
+    r.enemies = now_["enemies"]["monsters"].get<int>() + now_["enemies"]["warriors"].get<int>();
     if (r.enemies == 0) {
         error_ = "level " + std::to_string(r.level) + " has no enemies";
         return false;

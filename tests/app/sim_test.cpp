@@ -200,6 +200,12 @@ TEST(AppSim, AdsTakeOneVideoALevelForAUnitAndTheSpinsAtTheConfiguredLength) {
     EXPECT_EQ(ads[0]["purchases"], 1);
     // The spin's video multiplies the first level's earnings at least twice.
     EXPECT_GE(ads[0]["earned"].get<int>(), 2 * plain[0]["earned"].get<int>());
+
+    const std::string no_videos = (dir.path() / "no_videos.json").string();
+    std::ofstream(no_videos) << R"({"ads": {"rewarded_available": false}})";
+    auto refused = run_game({"sim", "--levels", "2", "--ads", "--config", no_videos});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.err.find("--ads needs rewarded videos"), std::string::npos) << refused.err;
 }
 
 TEST(AppSim, BadFlagsAreRefusedWithAMessage) {
