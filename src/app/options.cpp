@@ -1,5 +1,6 @@
 #include "app/options.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/driver.hpp"
@@ -37,15 +38,18 @@ std::string usage_text() {
         "sim only:\n"
         "  --levels N|A-B    levels 1 to N, or A to B in the table; the bot always plays\n"
         "                    from its stored level (default 20)\n"
-        "  --attempts N      fights per level before the bot gives up (default 5)\n"
+        "  --attempts N      a level not won within N fights is a wall (default 5)\n"
+        "  --give-up N       fights on one level after which the bot stops the seed\n"
+        "                    (default 20, at least --attempts)\n"
         "  --seeds N         play N seeds from --seed on, each its own player (default 1)\n"
         "  --jobs N          worker processes at a time for several seeds (default 1)\n"
         "  --strategy S      patient (buys the cheaper kind, merges when the board is\n"
         "                    full), melee, archers (buy one kind only) or eager (merges\n"
         "                    after every purchase); default patient\n"
-        "  --ads             take a rewarded video whenever the bot could: to buy a unit\n"
-        "                    it cannot pay for, and for the reward spin (default: none)\n"
+        "  --ads             take rewarded videos: one a level for a unit the bot cannot\n"
+        "                    pay for, and the reward spin's (default: none)\n"
         "  --chart FILE      also draw the chart of difficulty as FILE.svg and FILE.png\n"
+        "  --json FILE       also write the records, one JSON object a level and seed\n"
         "\n"
         "script commands (one a line; # starts a comment):\n";
     for (const Command& c : Driver::commands()) text += "  " + command_usage(c) + "\n";
@@ -63,6 +67,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     o.window.screenshot_after = 5.0;
     bool window_flags = false;
     bool sim_flags = false;
+    int give_up = 0;  // 0: not given
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -153,14 +158,17 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             o.sim.first_level = static_cast<int>(first);
             o.sim.last_level = static_cast<int>(last);
             sim_flags = true;
-        } else if (a == "--attempts" || a == "--seeds" || a == "--jobs") {
+        } else if (a == "--attempts" || a == "--give-up" || a == "--seeds" || a == "--jobs") {
             if (!value(v)) return std::nullopt;
             std::uint64_t count = 0;
             if (!parse_whole(v, count) || count < 1 || count > 1000) {
                 error = "merge-battle: " + a + " needs a whole number from 1 to 1000, got \"" + v + "\"";
                 return std::nullopt;
             }
-            (a == "--attempts" ? o.sim.attempts : a == "--seeds" ? o.sim.seeds : o.sim.jobs) = static_cast<int>(count);
+            (a == "--attempts" ? o.sim.attempts
+             : a == "--give-up" ? give_up
+             : a == "--seeds"   ? o.sim.seeds
+                                : o.sim.jobs) = static_cast<int>(count);
             sim_flags = true;
         } else if (a == "--strategy") {
             if (!value(v)) return std::nullopt;
@@ -178,9 +186,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         } else if (a == "--ads" || a == "--worker") {
             (a == "--ads" ? o.sim.ads : o.sim.worker) = true;
             sim_flags = true;
-        } else if (a == "--chart") {
+        } else if (a == "--chart" || a == "--json") {
             if (!value(v)) return std::nullopt;
-            o.sim.chart = v;
+            (a == "--chart" ? o.sim.chart : o.sim.json) = v;
             sim_flags = true;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
@@ -204,9 +212,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
     }
     if (sim_flags && o.mode != Mode::sim) {
-        error = "merge-battle: --levels, --attempts, --seeds, --jobs, --strategy, --ads and --chart belong to sim";
+        error = "merge-battle: --levels, --attempts, --give-up, --seeds, --jobs, --strategy, --ads, --chart and --json "
+                "belong to sim";
         return std::nullopt;
     }
+    if (give_up && give_up < o.sim.attempts) {
+        error = "merge-battle: --give-up needs at least the --attempts fights (" + std::to_string(o.sim.attempts) + ")";
+        return std::nullopt;
+    }
+    o.sim.give_up = give_up ? give_up : std::max(o.sim.give_up, o.sim.attempts);
     if (o.mode == Mode::sim && o.sim.seeds > 1 && !o.session.profile_dir.empty()) {
         error = "merge-battle: --profile holds one player; several --seeds each start from a fresh profile";
         return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
-// The simulator's chart: difficulty against level. Top, the fights each level
-// took to clear (a bar per level, coloured by the most fights any seed needed,
-// the limit of three fights dashed, every tenth "boss" level shaded); middle,
-// the median fight length against the band of 8 to 40 s; bottom, the
-// strongest melee unit and archer the bot had on the board.
+// The simulator's chart: the per-level rows against the balancing targets, in
+// four panels over the levels (every tenth, "boss", level shaded). The fights
+// each level took (a bar per level, coloured by the most any seed played, the
+// wall dashed); the time per level with handling and the median fight length,
+// with the targets of levels 1-10 and 91-100; coins at level start over the
+// cheaper unit price, on a log scale against 1-5 and 10; and the strongest
+// melee unit and archer on the board, with the levels where a board locked.
 #include <vector>
 
 #include "app/chart.hpp"

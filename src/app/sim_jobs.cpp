@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/sim_report.hpp"
+#include "app/sim_record.hpp"
 
 extern char** environ;
 
@@ -61,9 +61,10 @@ bool finish_worker(Worker& w, std::uint64_t seed, std::vector<std::vector<LevelR
         error = "the worker of seed " + std::to_string(seed) + " failed";
         return false;
     }
-    auto records = read_records(w.text);
+    std::string why;
+    auto records = read_records(w.text, why);
     if (!records) {
-        error = "the worker of seed " + std::to_string(seed) + " printed what is not a record";
+        error = "the worker of seed " + std::to_string(seed) + " printed what is not a record: " + why;
         return false;
     }
     seeds[w.seed_index] = std::move(*records);
@@ -75,7 +76,8 @@ bool finish_worker(Worker& w, std::uint64_t seed, std::vector<std::vector<LevelR
 std::vector<std::string> worker_args(const SimOptions& o, const scenes::SessionOptions& session, std::uint64_t seed) {
     std::vector<std::string> args = {"merge-battle", "sim", "--worker", "--seed", std::to_string(seed),
                                      "--levels", std::to_string(o.last_level), "--attempts", std::to_string(o.attempts),
-                                     "--strategy", strategy_name(o.strategy), "--fps", std::to_string(session.fps)};
+                                     "--give-up", std::to_string(o.give_up), "--strategy", strategy_name(o.strategy),
+                                     "--fps", std::to_string(session.fps)};
     if (o.ads) args.emplace_back("--ads");
     if (!session.config_override.empty()) {
         args.emplace_back("--config");

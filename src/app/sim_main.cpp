@@ -5,6 +5,7 @@
 
 #include "app/sim_chart.hpp"
 #include "app/sim_jobs.hpp"
+#include "app/sim_record.hpp"
 #include "app/sim_report.hpp"
 
 namespace app {
@@ -33,6 +34,15 @@ bool write_chart(const std::vector<LevelRow>& rows, const SimSummary& summary, c
     return write_png(picture, sim.chart + ".png", error);
 }
 
+// Every seed's records, in seed order, as the lines of --json.
+bool write_json(const std::vector<std::vector<LevelRecord>>& seeds, const SimOptions& sim, std::string& error) {
+    std::ofstream out(sim.json, std::ios::binary);
+    for (const auto& records : seeds) write_records(out, records, sim);
+    if (out.flush()) return true;
+    error = "cannot write " + sim.json;
+    return false;
+}
+
 }  // namespace
 
 int run_sim_mode(Options options, const PngWriter& write_png) {
@@ -44,17 +54,25 @@ int run_sim_mode(Options options, const PngWriter& write_png) {
     if (options.sim.worker || (options.sim.seeds == 1 && options.sim.jobs == 1)) {
         ok = play_here(options, seeds[0], error);
         if (options.sim.worker) {
-            write_records(std::cout, seeds[0]);
+            write_records(std::cout, seeds[0], options.sim);
             if (!ok) std::cerr << "merge-battle: seed " << options.session.seed << ": " << error << '\n';
             return ok ? 0 : 2;
         }
     } else {
         ok = run_workers(options.sim, options.session, seeds, error);
     }
-    // A seed that stopped early still shows the levels it played.
-    const std::vector<LevelRow> rows = summarise(seeds, options.sim, options.session.fps);
-    const SimSummary summary = summary_of(rows, static_cast<int>(seeds.size()), options.sim);
+    // A seed that stopped early still shows the levels it played. The table,
+    // the records file and the chart all come from these records.
+    const std::vector<LevelRow> rows = summarise(seeds, options.sim);
+    const SimSummary summary = summary_of(rows, seeds, options.sim);
     print_table(std::cout, rows, summary, options.sim);
+    if (!options.sim.json.empty()) {
+        std::string json_error;
+        if (!write_json(seeds, options.sim, json_error)) {
+            error = ok ? json_error : error + "; " + json_error;
+            ok = false;
+        }
+    }
     if (ok && !options.sim.chart.empty()) ok = write_chart(rows, summary, options.sim, write_png, error);
     if (!ok) {
         std::cerr << "merge-battle: " << error << '\n';

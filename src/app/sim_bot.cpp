@@ -1,0 +1,260 @@
+#include "app/sim_bot.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/driver_state.hpp"
+#include "board/unit_levels.hpp"
+
+namespace app {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+// Purchases on one visit, at most: a guard, far above what fifteen cells take.
+constexpr int kPurchasesPerVisit = 60;
+// Merges in one go, at most: fifteen units make at most fourteen merges.
+constexpr int kMergesPerGo = 40;
+// Rounds of the visit's steps, at most: each round that changes something
+// spends coins or removes a unit, so few are ever needed.
+constexpr int kRoundsPerVisit = 20;
+
+bool shown(const ordered_json& s, const char* name) {
+    const auto& list = s["shown"];
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+int profile_int(const ordered_json& s, const char* key) { return s["profile"].value(key, 0); }
+
+// Game seconds to the millisecond: a record reads the same however its sums were grouped.
+double to_ms(double seconds) { return std::round(seconds * 1000.0) / 1000.0; }
+
+int top_level(BoardView::Kind k) { return k == BoardView::Kind::melee ? game::kTopMonsterLevel : game::kTopWarriorLevel; }
+
+}  // namespace
+
+BoardView BoardView::of(const ordered_json& state) {
+    BoardView v;
+    const auto& board = state["board"];
+    for (std::size_t i = 0; i < v.cells.size() && i < board.size(); ++i) {
+        const auto& kind = board[i]["kind"];
+        v.cells[i].kind = kind == "monster" ? Kind::melee : kind == "warrior" ? Kind::archer : Kind::none;
+        v.cells[i].level = v.cells[i].kind == Kind::none ? 0 : board[i]["level"].get<int>();
+    }
+    return v;
+}
+
+bool BoardView::full() const {
+    return std::none_of(cells.begin(), cells.end(), [](const Cell& c) { return c.kind == Kind::none; });
+}
+
+std::optional<std::pair<int, int>> BoardView::pair() const {
+    for (std::size_t a = 0; a < cells.size(); ++a) {
+        const Cell& c = cells[a];
+        // Two top-level units make no stronger one: they are no pair.
+        if (c.kind == Kind::none || c.level >= top_level(c.kind)) continue;
+        for (std::size_t b = a + 1; b < cells.size(); ++b)
+            if (cells[b].kind == c.kind && cells[b].level == c.level)
+                return std::pair{static_cast<int>(b), static_cast<int>(a)};
+    }
+    return std::nullopt;
+}
+
+int BoardView::count(Kind k) const {
+    return static_cast<int>(std::count_if(cells.begin(), cells.end(), [k](const Cell& c) { return c.kind == k; }));
+}
+
+int BoardView::top(Kind k) const {
+    int best = 0;
+    for (const Cell& c : cells)
+        if (c.kind == k) best = std::max(best, c.level);
+    return best;
+}
+
+Bot::Bot(scenes::Session& session, const SimOptions& options)
+    : session_(session), options_(options), driver_(session, null_out_),
+      video_seconds_(session.data().config.ads.rewarded_seconds) {}
+
+bool Bot::cmd(const std::string& line) {
+    if (driver_.execute(line, error_)) return true;
+    error_ = "\"" + line + "\": " + error_;
+    return false;
+}
+
+void Bot::look() { now_ = build_state(session_, cursor_); }
+
+bool Bot::start() {
+    if (options_.ads && !session_.data().config.ads.rewarded_available) {
+        error_ = "--ads needs rewarded videos, and the configuration's ads.rewarded_available is false";
+        return false;
+    }
+    // Videos end on the next frame: their length is counted in handling, not waited for.
+    return cmd("ads delay 0") && cmd("until scene levels") && next_board();
+}
+
+// A loaded level scene shows its controls at once; its first frames build the
+// board and the enemy group.
+bool Bot::next_board() {
+    if (!cmd("until shown btn_fight") || !cmd("frames 2")) return false;
+    look();
+    return true;
+}
+
+bool Bot::play_level(LevelRecord& r) {
+    r.level = profile_int(now_, "level_general") + 1;
+    r.seed = session_.options().seed;
+    r.coins_start = profile_int(now_, "coin");
+    r.cheaper_price = std::min(profile_int(now_, "coin_monster"), profile_int(now_, "coin_warrior"));
+    purchase_video_ = false;
+    for (int fights = 0; fights < options_.give_up && !r.won; ++fights)
+        if (!visit_board(r) || !fight(r, r.won)) return false;
+    r.coins_left = profile_int(now_, "coin");
+    r.game_seconds = to_ms(r.game_seconds);
+    r.handling_seconds = to_ms(r.handling_seconds);
+    return true;
+}
+
+bool Bot::visit_board(LevelRecord& r) {
+    for (int round = 0; round < kRoundsPerVisit; ++round) {
+        bool changed = false;
+        if (!sell_if_locked(r, changed) || !buy_upgrades(r, changed) || !buy_units(r, changed) ||
+            !merge_pairs(r, changed))
+            return false;
+        if (!changed) break;
+    }
+    return true;
+}
+
+// The game has no sell zone yet. Once it has: when BoardView::of(now_).locked(),
+// press the cell of a unit whose sale the next purchase does not undo (the
+// weakest above level 1 of the kind the strategy buys next, so the level-1
+// unit bought into the freed cell meets its equal), `move` over the zone (the
+// state's `drop` reads "sell" there), confirm if the zone asks, release,
+// look(); then ++r.sells, r.handling_seconds += kMergeSeconds, changed = true.
+bool Bot::sell_if_locked(LevelRecord&, bool&) { return true; }
+
+// The game has no upgrades yet. Once it has: tap the level screen's upgrade
+// control, tap each rank's buy button while its price is covered, close the
+// panel, look(); per rank ++r.upgrades, r.handling_seconds += kPurchaseSeconds
+// and changed = true.
+bool Bot::buy_upgrades(LevelRecord&, bool&) { return true; }
+
+bool Bot::buy_units(LevelRecord& r, bool& changed) {
+    using K = BoardView::Kind;
+    const bool melee_ok = options_.strategy != Strategy::archers;
+    const bool archer_ok = options_.strategy != Strategy::melee;
+    for (int bought = 0; bought < kPurchasesPerVisit; ++bought) {
+        const BoardView board = BoardView::of(now_);
+        if (board.full()) return true;
+        const int coins = profile_int(now_, "coin");
+        const int melee_price = profile_int(now_, "coin_monster");
+        const int archer_price = profile_int(now_, "coin_warrior");
+        const bool pay_melee = melee_ok && shown(now_, "btn_monster_") && coins >= melee_price;
+        const bool pay_archer = archer_ok && shown(now_, "btn_warrior_") && coins >= archer_price;
+        bool video = false;
+        std::string tap;
+        if (pay_melee || pay_archer) {
+            tap = pay_melee && (!pay_archer || melee_price <= archer_price) ? "btn_monster_" : "btn_warrior_";
+        } else if (options_.ads && !purchase_video_) {
+            // One video a level, for the kind the board has fewer of.
+            const bool video_melee = melee_ok && shown(now_, "btn_monster_ads");
+            const bool video_archer = archer_ok && shown(now_, "btn_warrior_ads");
+            if (!video_melee && !video_archer) return true;
+            const bool melee_first = board.count(K::melee) <= board.count(K::archer);
+            tap = video_melee && (!video_archer || melee_first) ? "btn_monster_ads" : "btn_warrior_ads";
+            video = true;
+        } else {
+            return true;
+        }
+        // A video's unit arrives with its callback, on the next frame.
+        if (!cmd("tap " + tap) || !cmd("frames 1")) return false;
+        look();
+        if (BoardView::of(now_).count(K::none) == board.count(K::none)) {
+            error_ = "\"tap " + tap + "\" placed no unit on a board with a free cell";
+            return false;
+        }
+        ++r.purchases;
+        r.handling_seconds += kPurchaseSeconds;
+        if (video) {
+            purchase_video_ = true;
+            ++r.videos;
+            r.handling_seconds += video_seconds_;
+        }
+        changed = true;
+        if (options_.strategy == Strategy::eager && !merge_pairs(r, changed)) return false;
+    }
+    return true;
+}
+
+bool Bot::merge_pairs(LevelRecord& r, bool& changed) {
+    for (int merged = 0; merged < kMergesPerGo; ++merged) {
+        const auto cells = BoardView::of(now_).pair();
+        if (!cells) return true;
+        if (!merge_one(*cells, r)) return false;
+        changed = true;
+    }
+    return true;
+}
+
+bool Bot::merge_one(const std::pair<int, int>& cells, LevelRecord& r) {
+    const std::string from = std::to_string(cells.first), to = std::to_string(cells.second);
+    if (!cmd("press " + from) || !cmd("move " + to) || !cmd("release") || !cmd("frames 1")) return false;
+    ++r.merges;
+    r.handling_seconds += kMergeSeconds;
+    look();
+    // A new level opens its panel, which holds the board until it is closed.
+    for (const char* close : {"btn_close_new_character_monster_panel", "btn_close_new_character_warrior_panel"})
+        if (shown(now_, close)) {
+            if (!cmd(std::string("tap ") + close) || !cmd("frames 1")) return false;
+            look();
+        }
+    return true;
+}
+
+bool Bot::fight(LevelRecord& r, bool& won) {
+    using K = BoardView::Kind;
+    const BoardView board = BoardView::of(now_);
+    r.top_melee = board.top(K::melee);
+    r.top_archer = board.top(K::archer);
+    r.locked = board.locked();
+    r.enemies = now_["enemies"]["monsters"].get<int>() + now_["enemies"]["warriors"].get<int>();
+    if (r.enemies == 0) {
+        error_ = "level " + std::to_string(r.level) + " has no enemies";
+        return false;
+    }
+    const double start = session_.engine().time();
+    if (!cmd("tap btn_fight") || !cmd("until result 600")) return false;
+    r.fight_seconds.push_back(to_ms(session_.engine().time() - start));
+    // A win stores the next level as its result comes.
+    look();
+    won = profile_int(now_, "level_general") >= r.level;
+    if (!(won ? leave_win(r) : leave_loss(r))) return false;
+    r.game_seconds += session_.engine().time() - start;
+    return true;
+}
+
+// The win panel's spin: with ads, Claim and its video; else No Thanks, shown 1.5 s after it.
+bool Bot::leave_win(LevelRecord& r) {
+    const char* control = options_.ads ? "button_Claim" : "no_thanks_btn";
+    if (!cmd(std::string("until shown ") + control)) return false;
+    look();
+    r.earned += now_["total_coin_in_level"].get<int>();
+    const int coins = profile_int(now_, "coin");
+    if (!cmd(std::string("tap ") + control) || !next_board()) return false;
+    if (options_.ads) {
+        ++r.videos;
+        r.handling_seconds += video_seconds_;
+        r.earned += profile_int(now_, "coin") - coins;  // the spin's extra coins
+    }
+    return true;
+}
+
+bool Bot::leave_loss(LevelRecord& r) {
+    if (!cmd("until shown btn_retry")) return false;
+    look();
+    r.earned += now_["total_coin_in_level"].get<int>();
+    return cmd("tap btn_retry") && next_board();
+}
+
+}  // namespace app
