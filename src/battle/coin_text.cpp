@@ -96,17 +96,15 @@ void fan_out(std::vector<CoinText>& made, platform::Object& copy, platform::UiRe
 void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
     e.log().info("coins");
     // A unit without a coin text still pays. So does a hit that nobody sees
-    // (an engine that draws nothing), which still takes its place from the
-    // random numbers, so that every draw after it is the one a window makes.
+    // (an engine that draws nothing), which makes no text and draws nothing.
     const bool shown = pref && e.drawn();
     if (!shown) {
-        if (pref) (void)e.random().signed_unit();
         UiManager::current().calcul_total_coin_in_level(hit_coin);
         UiManager::current().increase_money(hit_coin);
         return;
     }
     platform::Object& copy = e.instantiate(pref, enemy.position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &enemy);
-    const float x = e.random().signed_unit();
+    const float x = e.visual_random().signed_unit();
     auto* r = copy.get<platform::UiRect>();
     const auto* canvas = copy.get<platform::WorldCanvas>();
     if (r) r->rect.x = x / units_per_pixel(canvas) - r->rect.w * 0.5f;

@@ -97,7 +97,7 @@ TEST_F(BattleMelee, PlayerHitOnEnemyMeleeShowsCoinsForOneSecondAndPays) {
     (void)striker;
 }
 
-TEST_F(BattleMelee, AHitThatNobodySeesPaysTheSameAndDrawsTheSameRandomNumbers) {
+TEST_F(BattleMelee, AHitThatNobodySeesPaysTheSameAndLeavesTheBattlesNumbersAlone) {
     struct Outcome {
         int total, coin;
         float next_draw;
@@ -122,7 +122,7 @@ TEST_F(BattleMelee, AHitThatNobodySeesPaysTheSameAndDrawsTheSameRandomNumbers) {
     EXPECT_FALSE(unseen.text) << "nothing is drawn, so no text is made";
     EXPECT_EQ(unseen.total, seen.total);
     EXPECT_EQ(unseen.coin, seen.coin);
-    EXPECT_EQ(unseen.next_draw, seen.next_draw) << "the text's place was drawn all the same";
+    EXPECT_EQ(unseen.next_draw, seen.next_draw) << "the text's place is not the battle's draw";
 }
 
 TEST_F(BattleMelee, HitsOnArchersEarnNothingAndWalkersToAnArcherSayFinish) {
