@@ -5,6 +5,7 @@
 
 #include "app/driver.hpp"
 #include "app/driver_state.hpp"
+#include "economy/prices.hpp"
 
 namespace app {
 
@@ -56,8 +57,8 @@ public:
             const int coins = s["profile"].value("coin", 0);
             const int melee_price = s["profile"].value("coin_monster", 0);
             const int archer_price = s["profile"].value("coin_warrior", 0);
-            const bool pay_melee = melee_ok && shown(s, "btn_monster_") && coins >= melee_price;
-            const bool pay_archer = archer_ok && shown(s, "btn_warrior_") && coins >= archer_price;
+            const bool pay_melee = melee_ok && shown(s, "btn_monster_") && economy::can_afford(coins, melee_price);
+            const bool pay_archer = archer_ok && shown(s, "btn_warrior_") && economy::can_afford(coins, archer_price);
             std::string tap;
             if (pay_melee || pay_archer) {
                 tap = pay_melee && (!pay_archer || melee_price <= archer_price) ? "tap btn_monster_" : "tap btn_warrior_";
