@@ -5,6 +5,7 @@
 
 #include "app/driver_state.hpp"
 #include "board/unit_levels.hpp"
+#include "economy/prices.hpp"
 
 namespace app {
 
@@ -150,8 +151,8 @@ bool Bot::buy_units(LevelRecord& r, bool& changed) {
         const int coins = profile_int(now_, "coin");
         const int melee_price = profile_int(now_, "coin_monster");
         const int archer_price = profile_int(now_, "coin_warrior");
-        const bool pay_melee = melee_ok && shown(now_, "btn_monster_") && coins >= melee_price;
-        const bool pay_archer = archer_ok && shown(now_, "btn_warrior_") && coins >= archer_price;
+        const bool pay_melee = melee_ok && shown(now_, "btn_monster_") && economy::can_afford(coins, melee_price);
+        const bool pay_archer = archer_ok && shown(now_, "btn_warrior_") && economy::can_afford(coins, archer_price);
         bool video = false;
         std::string tap;
         if (pay_melee || pay_archer) {

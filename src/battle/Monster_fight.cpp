@@ -1,6 +1,6 @@
 // A melee unit in battle: it walks to its target, strikes it on a fixed period
-// until it dies, then asks the other side for a new random target. Player hits
-// on enemy melee units pay coins.
+// until it dies, then asks the other side for a new random target. Which of its
+// blows pay coins is the economy's rule (economy/earnings.hpp).
 #include <array>
 #include <string_view>
 
@@ -8,10 +8,11 @@
 #include "battle/Monster.hpp"
 #include "battle/Players.hpp"
 #include "battle/Warrior.hpp"
-#include "battle/coin_text.hpp"
+#include "battle/hit_pay.hpp"
 #include "battle/unit_health.hpp"
 #include "board/GameController.hpp"
 #include "devices/log.hpp"
+#include "economy/earnings.hpp"
 
 namespace game {
 
@@ -26,6 +27,11 @@ struct HeightByName {
     float height;
 };
 constexpr std::array<HeightByName, 4> kHeights{{{"01", -1.65f}, {"02", -1.7f}, {"03", -1.74f}, {"04", -1.75f}}};
+
+bool strike_pays(bool by_player, economy::Victim victim, bool victim_was_alive) {
+    return economy::hit_pays(
+        {.by_player = by_player, .blow = economy::Blow::strike, .victim = victim, .victim_was_alive = victim_was_alive});
+}
 
 }  // namespace
 
@@ -115,10 +121,9 @@ platform::Routine Monster::fighting(platform::ObjectRef enemy) {
         platform::Object* e = enemy.get();
         if (Monster* m = e ? e->get<Monster>() : nullptr; m && active) {
             engine().log().info("in");
-            if (m->active) {
-                m->decrease_health(damage);
-                if (!is_enemy) instantiate_text_coin(*e, m->text_pref);
-            }
+            const bool alive = m->active;
+            if (alive) m->decrease_health(damage);
+            if (strike_pays(!is_enemy, economy::Victim::melee, alive)) instantiate_text_coin(*e, m->text_pref);
             if (!m->active) {
                 choose_next_target();
                 m->animate_monster("die");
@@ -126,7 +131,9 @@ platform::Routine Monster::fighting(platform::ObjectRef enemy) {
             }
         } else if (Warrior* w = e ? e->get<Warrior>() : nullptr; w && active) {
             engine().log().info("in");
-            if (w->active) w->decrease_health(damage);  // hits on archers earn nothing
+            const bool alive = w->active;
+            if (alive) w->decrease_health(damage);
+            if (strike_pays(!is_enemy, economy::Victim::archer, alive)) instantiate_text_coin(*e, w->text_pref);
             if (!w->active) {
                 choose_next_target();
                 w->animate_warrior("die");
@@ -169,7 +176,7 @@ void Monster::decrease_health(int nbr) {
 }
 
 void Monster::instantiate_text_coin(platform::Object& enemy, const platform::Template& pref) {
-    instantiate_coin_text(engine(), enemy, pref, hit_coin);
+    pay_for_hit(engine(), enemy, pref, hit_coin);
 }
 
 }  // namespace game

@@ -2,12 +2,22 @@
 
 #include "battle/Monster.hpp"
 #include "battle/Warrior.hpp"
-#include "battle/coin_text.hpp"
+#include "battle/hit_pay.hpp"
 #include "board/GameController.hpp"
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
+#include "economy/earnings.hpp"
 
 namespace game {
+
+namespace {
+
+bool arrow_pays(bool by_player, economy::Victim victim, bool victim_was_alive) {
+    return economy::hit_pays(
+        {.by_player = by_player, .blow = economy::Blow::arrow, .victim = victim, .victim_was_alive = victim_was_alive});
+}
+
+}  // namespace
 
 glm::vec3 step_toward(const glm::vec3& from, const glm::vec3& goal, float reach) {
     const glm::vec3 to_goal = goal - from;
@@ -48,11 +58,13 @@ void Weapon::on_reached() {
         engine().log().info("reached");
         platform::Object* victim = enemy.get();
         if (Monster* m = victim ? victim->get<Monster>() : nullptr) {
-            if (m->active) m->decrease_health(damage);
-            if (!is_enemy) instantiate_text_coin(m->text_pref);
+            const bool alive = m->active;
+            if (alive) m->decrease_health(damage);
+            if (arrow_pays(!is_enemy, economy::Victim::melee, alive)) instantiate_text_coin(m->text_pref);
         } else if (Warrior* w = victim ? victim->get<Warrior>() : nullptr) {
-            if (w->active) w->decrease_health(damage);
-            if (!is_enemy) instantiate_text_coin(w->text_pref);
+            const bool alive = w->active;
+            if (alive) w->decrease_health(damage);
+            if (arrow_pays(!is_enemy, economy::Victim::archer, alive)) instantiate_text_coin(w->text_pref);
         }
     }
     object().set_position(first_pos);
@@ -61,7 +73,7 @@ void Weapon::on_reached() {
 }
 
 void Weapon::instantiate_text_coin(const platform::Template& pref) {
-    if (platform::Object* victim = enemy.get()) instantiate_coin_text(engine(), *victim, pref, hit_coin);
+    if (platform::Object* victim = enemy.get()) pay_for_hit(engine(), *victim, pref, hit_coin);
 }
 
 }  // namespace game

@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/log.hpp"
 #include "devices/random.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/ui.hpp"
 #include "runtime/ui_drift.hpp"
-#include "ui/UiManager.hpp"
 
 namespace game {
 
@@ -93,30 +91,18 @@ void fan_out(std::vector<CoinText>& made, platform::Object& copy, platform::UiRe
 
 }  // namespace
 
-void instantiate_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int hit_coin) {
-    e.log().info("coins");
-    // A unit without a coin text still pays. So does a hit that nobody sees
-    // (an engine that draws nothing), which still takes its place from the
-    // random numbers, so that every draw after it is the one a window makes.
-    const bool shown = pref && e.drawn();
-    if (!shown) {
-        if (pref) (void)e.random().signed_unit();
-        UiManager::current().calcul_total_coin_in_level(hit_coin);
-        UiManager::current().increase_money(hit_coin);
-        return;
-    }
+void show_coin_text(platform::Engine& e, platform::Object& enemy, const platform::Template& pref, int coins) {
+    if (!pref || !e.drawn()) return;  // nothing to show, or nobody to see it
     platform::Object& copy = e.instantiate(pref, enemy.position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &enemy);
-    const float x = e.random().signed_unit();
+    const float x = e.visual_random().signed_unit();
     auto* r = copy.get<platform::UiRect>();
     const auto* canvas = copy.get<platform::WorldCanvas>();
     if (r) r->rect.x = x / units_per_pixel(canvas) - r->rect.w * 0.5f;
     std::vector<CoinText>& made = e.shared<CoinTexts>().made;
     fan_out(made, copy, r, canvas, x);
     made.push_back({copy.ref(), r, canvas, copy.get<platform::UiDrift>() != nullptr});
-    UiManager::current().calcul_total_coin_in_level(hit_coin);
-    if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(hit_coin) + "$";
+    if (auto* t = copy.get<platform::Text>()) t->text = std::to_string(coins) + "$";
     e.destroy(copy, 1.0);
-    UiManager::current().increase_money(hit_coin);
 }
 
 }  // namespace game

@@ -2,18 +2,29 @@
 
 namespace platform {
 
-void Random::reseed(std::uint64_t seed) {
-    state_ = seed;
-    next();
-}
+namespace {
 
-// splitmix64: small, fast, and good enough for game draws.
-std::uint64_t Random::next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+// splitmix64's finaliser: spreads every bit of the input over the output.
+std::uint64_t mix(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+
+}  // namespace
+
+void Random::reseed(std::uint64_t seed) {
+    seed_ = seed;
+    state_ = seed;
+    next();
+}
+
+// A stream's seed is a hash of the seed and the id, not a step along this
+// one's sequence: splitmix64 states a few steps apart would replay each other.
+Random Random::stream(std::uint64_t id) const { return Random(mix(seed_ ^ mix(id + 0x9E3779B97F4A7C15ull))); }
+
+// splitmix64: small, fast, and good enough for game draws.
+std::uint64_t Random::next() { return mix(state_ += 0x9E3779B97F4A7C15ull); }
 
 int Random::range(int n) {
     if (n <= 0) return 0;

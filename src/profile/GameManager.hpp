@@ -5,6 +5,7 @@
 // copy destroys itself but still runs the first-run check (the reset relies on it).
 #include <string>
 
+#include "economy/prices.hpp"
 #include "runtime/scene.hpp"
 
 namespace game {
@@ -59,7 +60,7 @@ public:
     void resetall();
 
     static constexpr int kSlots = 15;  // board cells, slots 0..14
-    static constexpr int kBasePrice = 4;  // a unit's price before any purchase
+    static constexpr int kBasePrice = economy::kBasePrice;  // a unit's price before any purchase
 
 private:
     void reload_active_scene();

@@ -12,8 +12,17 @@
 
 namespace platform {
 
+namespace {
+
+constexpr std::uint64_t kVisualStream = 1;  // the id of the visual effects' stream
+
+}  // namespace
+
 Engine::Engine(Services services, std::vector<SceneDef> scenes, int fps)
-    : services_(services), scenes_(std::move(scenes)), fps_(fps > 0 ? fps : 60) {}
+    : services_(services),
+      visual_random_(Random(services.random ? services.random->seed() : 1).stream(kVisualStream)),
+      scenes_(std::move(scenes)),
+      fps_(fps > 0 ? fps : 60) {}
 
 Engine::~Engine() {
     // Routines first: their frames may refer to objects.

@@ -24,6 +24,7 @@
 #include "runtime/input.hpp"
 #include "runtime/physics.hpp"
 #include "runtime/scene.hpp"
+#include "devices/random.hpp"
 #include "devices/services.hpp"
 #include "runtime/ui.hpp"
 
@@ -138,7 +139,14 @@ public:
     [[nodiscard]] const Services& services() const { return services_; }
     [[nodiscard]] Prefs& prefs() const { return *services_.prefs; }
     [[nodiscard]] Log& log() const { return *services_.log; }
+    // The game's rules draw here (targets, victims), and nothing else does:
+    // the same seed and inputs give the same battle.
     [[nodiscard]] Random& random() const { return *services_.random; }
+    // What only shows draws here (where a coin text stands): a stream of its
+    // own, seeded from the same seed, so a change to a visual effect, or
+    // frames that are not drawn at all, never move a battle, and the window's
+    // pictures are the same from run to run.
+    [[nodiscard]] Random& visual_random() { return visual_random_; }
     [[nodiscard]] Haptics& haptics() const { return *services_.haptics; }
     [[nodiscard]] AudioDevice& audio() const { return *services_.audio; }
     [[nodiscard]] Links& links() const { return *services_.links; }
@@ -211,6 +219,7 @@ private:
     static void erase_dead(std::vector<T*>& list, std::uint64_t first_dead);
 
     Services services_;
+    Random visual_random_;
     std::vector<SceneDef> scenes_;
     int fps_;
     std::int64_t frame_ = 0;

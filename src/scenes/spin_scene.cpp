@@ -1,5 +1,6 @@
 #include "scenes/spin_scene.hpp"
 
+#include "economy/spin.hpp"
 #include "scenes/ui_builder.hpp"
 
 namespace scenes {
@@ -41,7 +42,7 @@ game::SpinPrize& build_spin(platform::Engine& e, Object& body) {
     // The scale: one coloured box per zone, edge to edge.
     Object& scale = ui_box(e, &holder, "spin_scale", {kBodyWidth / 2 - kScaleHalf, kScaleTop, 2 * kScaleHalf, kScaleHeight},
                            palette::bar_back, 12);
-    for (const game::SpinPrize::Zone& z : game::SpinPrize::zones) {
+    for (const economy::SpinZone& z : economy::kSpinZones) {
         const std::string caption = "\xC3\x97" + std::to_string(z.multi);  // "x2", with a times sign
         const float w = z.to - z.from;
         Object& zone = ui_box(e, &scale, "spin_zone_" + std::to_string(static_cast<int>(z.from)),

@@ -7,6 +7,7 @@
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
 #include "devices/prefs.hpp"
+#include "economy/prices.hpp"
 #include "profile/GameManager.hpp"
 #include "runtime/engine.hpp"
 #include "ui/UiManager.hpp"
@@ -16,7 +17,6 @@ namespace game {
 namespace {
 
 constexpr int kAll = 1 | 2 | 4;
-constexpr int kFirstPrice = 4;        // a kind's price before its first coin purchase
 constexpr double kDragLoop = 2.4;     // s: press, carry, hold, rest
 constexpr double kPulseLoop = 1.1;    // s of one pulse of a control's glow
 constexpr float kGlowMargin = 16.0f;  // reference px the glow reaches past its control
@@ -67,7 +67,7 @@ int Guide::work_out_done_mask() const {
     if (done < 0) done = gm.getlevel() > 0 ? kAll : 0;  // a profile older than the guide
     if (gm.get_count_active_monster() > 1 || gm.get_count_active_warrior() > 1) done |= bit(Step::merge);
     if (gm.getlevel() > 0 || (board_ && board_->game_start)) done |= bit(Step::fight);
-    if (gm.get_actual_coin_monster() > kFirstPrice || gm.get_actual_coin_warrior() > kFirstPrice)
+    if (gm.get_actual_coin_monster() > economy::kBasePrice || gm.get_actual_coin_warrior() > economy::kBasePrice)
         done |= bit(Step::buy);
     return done;
 }
@@ -110,8 +110,10 @@ Guide::Step Guide::next_step(int done) const {
     if (!(done & bit(Step::fight))) return Step::fight;
     if (!(done & bit(Step::buy))) {
         const GameManager& gm = GameManager::current();
-        const bool melee = buy_melee && buy_melee->active_in_hierarchy() && gm.getcoin() >= gm.get_actual_coin_monster();
-        const bool archer = buy_archer && buy_archer->active_in_hierarchy() && gm.getcoin() >= gm.get_actual_coin_warrior();
+        const bool melee = buy_melee && buy_melee->active_in_hierarchy() &&
+                           economy::can_afford(gm.getcoin(), gm.get_actual_coin_monster());
+        const bool archer = buy_archer && buy_archer->active_in_hierarchy() &&
+                            economy::can_afford(gm.getcoin(), gm.get_actual_coin_warrior());
         if (melee || archer) return Step::buy;
     }
     return Step::none;
@@ -172,7 +174,8 @@ void Guide::update() {
             return;
         case Step::buy: {
             const GameManager& gm = GameManager::current();
-            const bool melee = buy_melee && buy_melee->active_in_hierarchy() && gm.getcoin() >= gm.get_actual_coin_monster();
+            const bool melee = buy_melee && buy_melee->active_in_hierarchy() &&
+                               economy::can_afford(gm.getcoin(), gm.get_actual_coin_monster());
             platform::Object* target = melee ? buy_melee : buy_archer;
             if (target) pulse(*target);
             return;

@@ -6,7 +6,7 @@
 #include "devices/ads.hpp"
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
-#include "profile/amounts.hpp"
+#include "economy/spin.hpp"
 #include "ui/UiManager.hpp"
 #include "ui/rewarded_line.hpp"
 
@@ -19,12 +19,6 @@ constexpr double kCoinsSeconds = 1.0;   // s the coin burst shows
 constexpr double kMessageSeconds = 1.5;  // s the no-video message shows
 
 }  // namespace
-
-int SpinPrize::zone_multiplier(float x) {
-    for (const Zone& z : zones)
-        if (x >= z.from && x < z.to) return z.multi;
-    return 0;
-}
 
 void SpinPrize::start() {
     direction = {1.0f, 0.0f};
@@ -50,9 +44,9 @@ void SpinPrize::arrow_spin() {
 
 void SpinPrize::multi_number_spin() {
     total_earning = UiManager::current().total_coin_in_level;
-    const int m = zone_multiplier(arrow->rect.x);
+    const int m = economy::spin_multiplier(arrow->rect.x);
     if (m == 0) return;  // off the scale: label and multiplier keep their last values
-    coin_text->text = std::to_string(saturating_mul(total_earning, m)) + "M";
+    coin_text->text = std::to_string(economy::spin_offer(total_earning, m)) + "M";
     multi = m;
 }
 
@@ -87,7 +81,7 @@ platform::Routine SpinPrize::wait_ads_video() {
 
 void SpinPrize::Complete_ads_video(bool completed, const std::string& advertiser) {
     engine().log().info(closed_rewarded_line(completed, advertiser));
-    if (completed) UiManager::current().increase_money(saturating_mul(total_earning, multi - 1));
+    if (completed) UiManager::current().increase_money(economy::spin_bonus(total_earning, multi));
     reload();
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 // The reward spin on the win panel: an arrow slides back and forth over a
-// scale of multiplier zones (2, 3, 5, 4, 2 from left to right) and a label shows
-// the level's earnings times the zone under it. Claim stops the arrow and, after
-// a rewarded video watched to the end, pays the extra (multi - 1) x earnings;
-// No Thanks (shown after 1.5 s) keeps the plain earnings. Either way the level
+// scale of multiplier zones (2, 3, 5, 4, 2 from left to right) and a label
+// shows the level's earnings times the zone under it. Claim stops the arrow
+// and, after a rewarded video watched to the end, pays the extra
+// (multi - 1) x earnings; No Thanks (shown after 1.5 s) keeps the plain
+// earnings. The zones and the payout are the economy's (economy/spin.hpp). Either way the level
 // scene loads again, and the win sequence has already stored the next level.
 //
 // Once a press commits to leaving (Claim with a video on offer, or No Thanks),
 // both controls stop answering: a second video or a second reload would pay the
 // bonus twice or skip a level's start. A Claim that finds no video keeps both
 // controls live so the player can try again or leave.
-#include <array>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -23,16 +23,6 @@ namespace game {
 
 class SpinPrize : public platform::Behaviour {
 public:
-    // The scale, left to right, in the arrow's local units; each zone holds its
-    // left edge and not its right. Off the scale nothing is picked.
-    struct Zone {
-        float from, to;
-        int multi;
-    };
-    static constexpr std::array<Zone, 5> zones{{
-        {-250.0f, -160.0f, 2}, {-160.0f, -52.0f, 3}, {-52.0f, 57.0f, 5}, {57.0f, 165.0f, 4}, {165.0f, 250.0f, 2},
-    }};
-
     // Scene wiring and values; everything lives in the level scene with the spin.
     platform::UiRect* arrow = nullptr;        // only rect.x moves: the arrow's local x on the scale
     platform::Object* no_thanks_btn = nullptr;  // hidden when the panel opens
@@ -61,9 +51,6 @@ public:
     platform::Routine no_thanks_wait();
     platform::Routine wait_ads_video();
     platform::Routine wait_ads_interstatial();
-
-    // The multiplier of the zone holding local x, or 0 outside the scale.
-    [[nodiscard]] static int zone_multiplier(float x);
 
 private:
     void lock_controls();

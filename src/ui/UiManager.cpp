@@ -5,7 +5,9 @@
 #include "runtime/engine.hpp"
 #include "devices/haptics.hpp"
 #include "profile/GameManager.hpp"
-#include "profile/amounts.hpp"
+#include "economy/amounts.hpp"
+#include "economy/earnings.hpp"
+#include "economy/prices.hpp"
 
 namespace game {
 
@@ -23,7 +25,7 @@ void UiManager::awake() { instance = this; }
 
 void UiManager::start() {
     gamecontroller_script = engine().find_component<GameController>();
-    level_nbr_txt->text = "LEVEL" + std::to_string(saturating_add(GameManager::current().getlevel(), 1));
+    level_nbr_txt->text = "LEVEL" + std::to_string(economy::saturating_add(GameManager::current().getlevel(), 1));
     manage_coins_start();
 }
 
@@ -34,13 +36,13 @@ void UiManager::update() {
 void UiManager::manage_coins_start() {
     GameManager& gm = GameManager::current();
     txt_mmoney->text = std::to_string(gm.getcoin());
-    if (gm.getcoin() < gm.get_actual_coin_monster()) {
+    if (!economy::can_afford(gm.getcoin(), gm.get_actual_coin_monster())) {
         btn_monster_ads->set_active(true);
         btn_monster_->set_active(false);
     } else {
         txt_coin_monster->text = std::to_string(gm.get_actual_coin_monster());
     }
-    if (gm.getcoin() < gm.get_actual_coin_warrior()) {
+    if (!economy::can_afford(gm.getcoin(), gm.get_actual_coin_warrior())) {
         btn_warrior_ads->set_active(true);
         btn_warrior_->set_active(false);
     } else {
@@ -48,11 +50,13 @@ void UiManager::manage_coins_start() {
     }
 }
 
-void UiManager::calcul_total_coin_in_level(int nbr) { total_coin_in_level = saturating_add(total_coin_in_level, nbr); }
+void UiManager::calcul_total_coin_in_level(int nbr) {
+    total_coin_in_level = economy::earnings_after(total_coin_in_level, nbr);
+}
 
 void UiManager::increase_money(int nbr) {
     GameManager& gm = GameManager::current();
-    gm.setcoin(saturating_add(gm.getcoin(), nbr));
+    gm.setcoin(economy::balance_after_credit(gm.getcoin(), nbr));
     txt_mmoney->text = std::to_string(gm.getcoin());
 }
 

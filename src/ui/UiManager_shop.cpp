@@ -1,7 +1,8 @@
 // The unit shop: a level-1 unit on the first free cell, bought with coins (the
-// price of its kind then rises by 128) or with a rewarded video (free, price
-// unchanged). After a coin purchase each kind whose price the balance no longer
-// covers switches to its video variant; only a scene load switches back.
+// price of its kind then rises, economy/prices.hpp) or with a rewarded video
+// (free, price unchanged). After a coin purchase each kind whose price the
+// balance no longer covers switches to its video variant; only a scene load
+// switches back.
 #include <string>
 
 #include "audio/SoundManager.hpp"
@@ -10,7 +11,7 @@
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
 #include "profile/GameManager.hpp"
-#include "profile/amounts.hpp"
+#include "economy/prices.hpp"
 #include "ui/UiManager.hpp"
 #include "ui/rewarded_line.hpp"
 
@@ -18,12 +19,11 @@ namespace game {
 
 namespace {
 
-constexpr int kPriceRise = 128;       // coins added to a kind's price per coin purchase
 constexpr double kMessageSeconds = 1.5;  // the no-video message stays this long
 
 // Switches a kind to its video variant when the balance is below its price.
 void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int price) {
-    if (GameManager::current().getcoin() < price) {
+    if (!economy::can_afford(GameManager::current().getcoin(), price)) {
         ads_btn->set_active(true);
         coin_btn->set_active(false);
     }
@@ -34,9 +34,9 @@ void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int 
 // balance no longer covers switched to its video variant.
 void pay_for_unit(UiManager& ui, int price, void (GameManager::*set_price)(int), platform::Text* price_label) {
     GameManager& gm = GameManager::current();
-    gm.setcoin(gm.getcoin() - price);
+    gm.setcoin(economy::balance_after_purchase(gm.getcoin(), price));
     ui.txt_mmoney->text = std::to_string(gm.getcoin());
-    const int raised = saturating_add(price, kPriceRise);
+    const int raised = economy::price_after_purchase(price);
     (gm.*set_price)(raised);
     price_label->text = std::to_string(raised);
     switch_if_short(ui.btn_monster_, ui.btn_monster_ads, gm.get_actual_coin_monster());
@@ -50,7 +50,7 @@ void UiManager::btn_add_monster() {
     SoundManager::current().Play("deploy");
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     GameManager& gm = GameManager::current();
-    if (gm.getcoin() < gm.get_actual_coin_monster()) return;
+    if (!economy::can_afford(gm.getcoin(), gm.get_actual_coin_monster())) return;
     gamecontroller_script->add_monster_to_scene();
     gamecontroller_script->save_details_cadres();
     pay_for_unit(*this, gm.get_actual_coin_monster(), &GameManager::set_actual_coin_monster, txt_coin_monster);
@@ -62,7 +62,7 @@ void UiManager::btn_add_warrior() {
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     SoundManager::current().Play("deploy");
     GameManager& gm = GameManager::current();
-    if (gm.getcoin() < gm.get_actual_coin_warrior()) return;
+    if (!economy::can_afford(gm.getcoin(), gm.get_actual_coin_warrior())) return;
     gamecontroller_script->add_warrior_to_scene();
     gamecontroller_script->save_details_cadres();
     pay_for_unit(*this, gm.get_actual_coin_warrior(), &GameManager::set_actual_coin_warrior, txt_coin_warrior);

@@ -97,7 +97,7 @@ TEST_F(BattleMelee, PlayerHitOnEnemyMeleeShowsCoinsForOneSecondAndPays) {
     (void)striker;
 }
 
-TEST_F(BattleMelee, AHitThatNobodySeesPaysTheSameAndDrawsTheSameRandomNumbers) {
+TEST_F(BattleMelee, AHitThatNobodySeesPaysTheSameAndLeavesTheBattlesNumbersAlone) {
     struct Outcome {
         int total, coin;
         float next_draw;
@@ -122,7 +122,7 @@ TEST_F(BattleMelee, AHitThatNobodySeesPaysTheSameAndDrawsTheSameRandomNumbers) {
     EXPECT_FALSE(unseen.text) << "nothing is drawn, so no text is made";
     EXPECT_EQ(unseen.total, seen.total);
     EXPECT_EQ(unseen.coin, seen.coin);
-    EXPECT_EQ(unseen.next_draw, seen.next_draw) << "the text's place was drawn all the same";
+    EXPECT_EQ(unseen.next_draw, seen.next_draw) << "the text's place is not the battle's draw";
 }
 
 TEST_F(BattleMelee, HitsOnArchersEarnNothingAndWalkersToAnArcherSayFinish) {
@@ -301,8 +301,8 @@ TEST_F(BattleMelee, CoinTextsFanOutInsteadOfPilingUp) {
     step();
     const platform::Template pref = scenes::coin_text_template();
     for (int i = 0; i < 3; ++i) {
-        game::instantiate_coin_text(engine(), victim.object(), pref, 1);
-        game::instantiate_coin_text(engine(), neighbour.object(), pref, 1);
+        game::show_coin_text(engine(), victim.object(), pref, 1);
+        game::show_coin_text(engine(), neighbour.object(), pref, 1);
     }
     struct Shown {
         float x, top;  // world column, canvas rect top
@@ -327,7 +327,7 @@ TEST_F(BattleMelee, CoinTextsFanOutInsteadOfPilingUp) {
             }
 
     step(61);  // all gone
-    game::instantiate_coin_text(engine(), victim.object(), pref, 1);
+    game::show_coin_text(engine(), victim.object(), pref, 1);
     EXPECT_FLOAT_EQ(victim.object().find_child("text_coin")->get<platform::UiRect>()->rect.y, lowest)
         << "with nothing beside it a text starts on the first row";
 }

@@ -48,10 +48,13 @@ game::Monster& BattleFixture::melee(bool enemy, glm::vec3 pos, const scenes::Uni
 }
 
 game::Warrior& BattleFixture::archer(bool enemy, glm::vec3 pos, const scenes::UnitStats& s, const std::string& name) {
-    platform::Object& holder = engine().create(name + "_holder");
-    holder.set_local_position(pos);
+    // As on the board: the archer stands on a holder that it turns toward its
+    // target, and its arrows rest on the cell beside it, which never turns.
+    platform::Object& cell = engine().create(name + "_cell");
+    cell.set_local_position(pos);
+    platform::Object& holder = engine().create(name + "_holder", &cell);
     platform::Object& o = scenes::archer_object(engine(), &holder, name, s, enemy);
-    scenes::add_arrow_pool(engine(), *o.get<game::Warrior>(), holder, glm::vec3(0.0f));
+    scenes::add_arrow_pool(engine(), *o.get<game::Warrior>(), cell, glm::vec3(0.0f));
     auto& w = *o.get<game::Warrior>();
     w.hit_coin = s.hit_coin;
     if (enemy)

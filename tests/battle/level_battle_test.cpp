@@ -75,10 +75,14 @@ TEST_F(BattleLevel, FirstRunFightIsWonAndTheWinPanelOffersTheNextLevel) {
     EXPECT_FALSE(gc().game_start);
 }
 
-TEST_F(BattleLevel, TheSameSeedPlaysTheSameBattle) {
-    std::string runs[2];
-    for (std::string& r : runs) {
-        start({.seed = 42, .memory_prefs = true});
+// Twice as the window plays it, then once with nothing drawn as the driver and
+// the simulator play it: what only shows (coin texts, facing, poses) never
+// changes the battle.
+TEST_F(BattleLevel, TheSameSeedPlaysTheSameBattleDrawnOrNot) {
+    std::string runs[3];
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        std::string& r = runs[i];
+        start({.seed = 42, .memory_prefs = true, .drawn = i < 2});
         boot();
         prefs().set_int("level_general", 6);
         for (int slot : {0, 1, 2, 3}) prefs().set_int("monster_type" + std::to_string(slot), 2 + slot % 2);
@@ -91,6 +95,7 @@ TEST_F(BattleLevel, TheSameSeedPlaysTheSameBattle) {
         r = digest();
     }
     EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[2], runs[0]);
 }
 
 TEST_F(BattleLevel, AStrongUnitWalksPastTheBodiesOfItsVictimsToTheArcherBehind) {

@@ -2,8 +2,9 @@
 #   cmake -DSRC=<dir with runtime/, devices/, ...> -P include_layers.cmake
 # Each folder lists the folders its files may include (its own always); the
 # game layer's headers (board, battle, ui, audio) may include only the platform
-# (runtime, devices) and their own folder. docs/architecture.md draws the same
-# layers. Exits with an error listing every include that points the wrong way,
+# (runtime, devices), the economy and their own folder. The economy (the coin
+# rules, plain C++) includes nothing of the game or the engine.
+# docs/architecture.md draws the same layers. Exits with an error listing every include that points the wrong way,
 # and every file in a folder the layers do not know.
 cmake_minimum_required(VERSION 3.20)
 if(NOT SRC)
@@ -14,17 +15,18 @@ get_filename_component(SRC "${SRC}" ABSOLUTE)
 set(platform runtime devices)
 set(game board battle ui audio)
 set(allowed_devices "")
+set(allowed_economy "")
 set(allowed_runtime devices)
-set(allowed_profile ${platform})
-set(allowed_shell profile ${platform})
+set(allowed_profile economy ${platform})
+set(allowed_shell profile economy ${platform})
 foreach(g IN LISTS game)
-  set(allowed_${g} ${game} profile ${platform})
+  set(allowed_${g} ${game} profile economy ${platform})
 endforeach()
-set(allowed_scenes ${game} shell profile ${platform})
-set(allowed_app scenes ${game} shell profile ${platform})
-set(allowed_render app scenes ${game} shell profile ${platform})
-set(allowed_main render app scenes ${game} shell profile ${platform})
-set(known devices runtime profile shell ${game} scenes app render)
+set(allowed_scenes ${game} shell profile economy ${platform})
+set(allowed_app scenes ${game} shell profile economy ${platform})
+set(allowed_render app scenes ${game} shell profile economy ${platform})
+set(allowed_main render app scenes ${game} shell profile economy ${platform})
+set(known devices runtime economy profile shell ${game} scenes app render)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.hpp" "${SRC}/*.cpp")
 if(NOT files)
@@ -46,7 +48,7 @@ foreach(f IN LISTS files)
   endif()
   set(ok ${folder} ${allowed_${folder}})
   if(folder IN_LIST game AND f MATCHES "\\.hpp$")
-    set(ok ${folder} ${platform})
+    set(ok ${folder} economy ${platform})
   endif()
   file(STRINGS "${SRC}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)

@@ -275,3 +275,75 @@ TEST_F(Fixture, AnUndrawnEngineRunsNoViewOnlyBehaviourUntilItIsDrawn) {
     EXPECT_EQ(eye->updates, 1);
     EXPECT_EQ(probes[0]->updates, 4);
 }
+
+namespace {
+
+// Writes what each phase of one chosen frame does, so the journal of that
+// frame reads the phases in the order they ran.
+struct PhaseRecorder : Behaviour {
+    PhaseRecorder(Journal& j, std::int64_t at) : journal(j), frame(at) {}
+    void start() override { start_routine(resume_at_frame()); }
+    void update() override {
+        if (engine().frame() != frame) return;
+        journal.lines.push_back("update");
+        engine().tween_fill(*object().get<Image>(), 1.0f, 0.0);  // done within this frame's tweens
+        engine().load_scene("b");
+        engine().destroy(*engine().find_any("doomed"));
+    }
+    Routine resume_at_frame() {
+        co_await wait_until([this] { return engine().frame() >= frame; });
+        journal.lines.push_back("routine");
+    }
+    Journal& journal;
+    std::int64_t frame;
+};
+
+// A stepper of either phase that notes whether the tween of that frame has
+// already filled the recorder's image.
+template <Stepper::Phase P>
+struct PhaseStepper : Stepper {
+    PhaseStepper(Journal& j, std::int64_t at, const char* n) : journal(j), frame(at), name(n) {}
+    [[nodiscard]] Phase phase() const override { return P; }
+    void step(float) override {
+        if (engine().frame() != frame) return;
+        const float fill = object().get<Image>()->fill_amount;
+        journal.lines.push_back(std::string(name) + (fill == 1.0f ? " after the tween" : " before the tween"));
+    }
+    Journal& journal;
+    std::int64_t frame;
+    const char* name;
+};
+
+struct Doomed : Component {
+    explicit Doomed(Journal& j) : journal(j) {}
+    ~Doomed() override { journal.lines.push_back("destroyed"); }
+    Journal& journal;
+};
+
+}  // namespace
+
+// The frame's phases in the documented order: per-frame steps, then the timed
+// routines that are due, then animation, tweens and motion, then a requested
+// scene load, then the destructions that are due. Swapping any two of them
+// reorders this frame's journal.
+TEST_F(Fixture, OneFrameRunsItsPhasesInTheirDocumentedOrder) {
+    static constexpr std::int64_t kFrame = 3;
+    auto build_a = [this](Engine& e) {
+        Object& o = e.create("recorder");
+        o.survives_loads = true;
+        o.add<Image>().fill_amount = 0.0f;
+        o.add<PhaseRecorder>(journal, kFrame);
+        o.add<PhaseStepper<Stepper::Phase::animation>>(journal, kFrame, "animation");
+        o.add<PhaseStepper<Stepper::Phase::motion>>(journal, kFrame, "motion");
+        Object& doomed = e.create("doomed");
+        doomed.survives_loads = true;  // so only its destruction, not the load, ends it
+        doomed.add<Doomed>(journal);
+    };
+    auto build_b = [this](Engine&) { journal.lines.push_back("scene b loaded"); };
+    engine = std::make_unique<Engine>(services, std::vector<SceneDef>{{"a", build_a}, {"b", build_b}}, 60);
+    engine->load_scene_now(0);
+    for (std::int64_t i = 0; i < kFrame; ++i) engine->step();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"update", "routine", "animation before the tween",
+                                                       "motion after the tween", "scene b loaded", "destroyed"}));
+    engine.reset();
+}

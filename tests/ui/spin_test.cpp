@@ -5,6 +5,7 @@
 
 #include "devices/ads.hpp"
 #include "devices/prefs.hpp"
+#include "economy/spin.hpp"
 #include "profile/GameManager.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/SpinPrize.hpp"
@@ -137,7 +138,7 @@ TEST_F(UiSpin, TheArrowStartsRightwardStaysInsideTheScaleAndTheLabelAlwaysShowsA
         step();
         EXPECT_GE(arrow_x(), s.min_dist_arrow);
         EXPECT_LE(arrow_x(), s.max_dist_arrow);
-        EXPECT_EQ(s.multi, SpinPrize::zone_multiplier(arrow_x()));
+        EXPECT_EQ(s.multi, economy::spin_multiplier(arrow_x()));
         EXPECT_EQ(coin_text(), std::to_string(10 * s.multi) + "M");
         if (arrow_x() < last) turned = true;
         last = arrow_x();
@@ -270,7 +271,7 @@ TEST_F(UiSpin, TheZonesChangeAsTheArrowMovesInRealFrames) {
         step();
         EXPECT_NE(arrow_x(), last_x) << "frame " << i;
         last_x = arrow_x();
-        const int m = SpinPrize::zone_multiplier(arrow_x());
+        const int m = economy::spin_multiplier(arrow_x());
         if (m == 0) continue;
         EXPECT_EQ(coin_text(), std::to_string(10 * m) + "M") << "frame " << i << " x " << arrow_x();
         if (seen.empty() || seen.back() != m) seen.push_back(m);
