@@ -9,13 +9,14 @@
 // level screen) in build/screenshots/ (MB_SCREENSHOT_DIR=docs/screenshots to
 // refresh the one in the docs).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
 
 import {
-  controlCentre, filesSaved, finger, launchForTest, phonePage, read, root, serveWeb, servePromo, state, tapControl, toPage, until, watchedPage, webDir,
+  controlCentre, filesSaved, finger, launchForTest, pageHeaders, phonePage, read, root, serveWeb, servePromo, state, tapControl,
+  toPage, until, watchedPage, webDir,
 } from './support.mjs';
 
 const screenshotDir = path.resolve(root, process.env.MB_SCREENSHOT_DIR || 'build/screenshots');
@@ -43,8 +44,8 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
   const browser = await launchForTest(t, promo.port);
   t.after(async () => { await browser?.close(); web.close(); promo.close(); });
   if (!browser) return;
-  let { context, page, errors } = await phonePage(browser);
-  let errors2 = [], errorsOffline = [];
+  let { context, page, errors, violations } = await phonePage(browser);
+  let errors2 = [], errorsOffline = [], violations2 = [], violationsOffline = [];
   let touch = await finger(page);
   const audio = () => read(page, "window.Module?.SDL2?.audioContext?.state ?? 'none'");
 
@@ -116,7 +117,7 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
   await t.test('a closed tab, opened again, finds the same game', async () => {
     const before = level;
     await page.close();
-    ({ page, errors: errors2 } = await watchedPage(context));
+    ({ page, errors: errors2, violations: violations2 } = await watchedPage(context));
     touch = await finger(page);
     await page.goto(web.url);
     const after = await until(page, 'the level screen in the new tab',
@@ -175,7 +176,7 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     await page.close();
     web.close();
     promo.close();
-    ({ page, errors: errorsOffline } = await watchedPage(context));
+    ({ page, errors: errorsOffline, violations: violationsOffline } = await watchedPage(context));
     touch = await finger(page);
     await page.goto(web.url);
     const back = await until(page, 'the level screen offline',
@@ -190,11 +191,12 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     await page.screenshot({ path: path.join(screenshotDir, 'web_phone_offline_promo.png') });
   });
 
-  await t.test('nothing went to the console as an error', () => {
+  await t.test('nothing went to the console as an error, and nothing breached the page\'s policy', () => {
     assert.deepEqual(errors, []);
     assert.deepEqual(errors2, []);
     // Offline the browser reports each request that found no network; nothing else may show.
     assert.deepEqual(errorsOffline.filter((e) => !/net::ERR_|Failed to fetch/.test(e)), []);
+    assert.deepEqual([...violations, ...violations2, ...violationsOffline], []);
   });
 });
 
@@ -203,7 +205,7 @@ test('a browser without WebGL2 is told so instead of a blank page', { timeout: 1
   const browser = await launchForTest(t);
   t.after(async () => { await browser?.close(); web.close(); });
   if (!browser) return;
-  const { context, page } = await phonePage(browser);
+  const { context, page, violations } = await phonePage(browser);
   await context.addInitScript(() => {
     const get = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
@@ -214,4 +216,48 @@ test('a browser without WebGL2 is told so instead of a blank page', { timeout: 1
   await page.waitForSelector('#message:has-text("WebGL 2")', { timeout: 10_000 });
   assert.ok(await page.isVisible('#message'));
   assert.ok(!web.stats.requests.includes('/merge-battle.wasm'), 'the game was not downloaded for nothing');
+  assert.deepEqual(violations, []);
+});
+
+// `make serve` (scripts/serve.py): the page's headers with every file, the
+// policy there as in the page's own markup (less what only a header can
+// carry), each file with its type, and nothing that is not the game's.
+test('make serve sends the page\'s policy, proper types and nothing more', { timeout: 60_000 }, async (t) => {
+  const server = spawn('python3', [path.join(root, 'scripts/serve.py'), '--port', '0', '--directory', webDir],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  t.after(() => server.kill());
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = /at (http:\/\/\S+)/.exec(out);
+      if (m) resolve(m[1]);
+    });
+    server.on('exit', (code) => reject(new Error(`serve.py ended (${code})`)));
+  });
+  const policy = pageHeaders()['Content-Security-Policy'];
+  assert.match(policy, /(^|; )frame-ancestors 'none'($|;)/);
+  assert.match(policy, /(^|; )script-src 'self' 'wasm-unsafe-eval'($|;)/);
+
+  for (const [name, type] of [
+    ['', 'text/html'], ['index.html', 'text/html'], ['page.js', 'text/javascript'], ['page.css', 'text/css'],
+    ['merge-battle.wasm', 'application/wasm'], ['manifest.webmanifest', 'application/manifest+json'],
+  ]) {
+    const r = await fetch(url + name);
+    assert.equal(r.status, 200, name);
+    assert.equal(r.headers.get('content-security-policy'), policy, name);
+    assert.equal(r.headers.get('x-content-type-options'), 'nosniff', name);
+    assert.ok(r.headers.get('content-type').startsWith(type), `${name}: ${r.headers.get('content-type')}`);
+    if (type === 'text/html') {
+      const meta = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(await r.text());
+      assert.equal(meta?.[1], policy.replace("; frame-ancestors 'none'", ''), 'the page carries the same policy');
+    } else {
+      await r.arrayBuffer();
+    }
+  }
+  for (const name of ['_headers', '.hidden', '%2e%2e/Makefile', '%5fheaders', 'no-such-file']) {
+    const r = await fetch(url + name);
+    assert.equal(r.status, 404, name);
+    assert.equal(r.headers.get('content-security-policy'), policy, `${name}: the answer carries the policy too`);
+  }
 });
