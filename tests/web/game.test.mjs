@@ -4,8 +4,9 @@
 // game, a mouse that works as the finger does, a hidden tab that stops the
 // game's clock, the promotion panel against
 // the promotion host served on this machine, then the same phone offline:
-// the game starts from its service worker and the panel shows what it cached.
-// No console error on the way. Leaves a screenshot of the phone's view (the
+// the game starts from its service worker and the panel shows what it cached;
+// a link that opens a tab which knows nothing of the game's. No console error
+// and no breach of the page's Content-Security-Policy on the way. Leaves a screenshot of the phone's view (the
 // level screen) in build/screenshots/ (MB_SCREENSHOT_DIR=docs/screenshots to
 // refresh the one in the docs).
 import assert from 'node:assert/strict';
@@ -120,6 +121,17 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     ({ page, errors: errors2, violations: violations2 } = await watchedPage(context));
     touch = await finger(page);
     await page.goto(web.url);
+    // On the way, the splash's privacy link: a new tab that has no handle on
+    // the game's page and was not told its address.
+    await tapControl(page, touch, 'privacyPolicy');
+    const opened = await context.waitForEvent('page', { timeout: 10_000 });
+    await opened.waitForLoadState();
+    assert.equal(opened.url(), 'https://merge-battle.example/privacy');
+    assert.equal(await read(opened, 'window.opener'), null, 'the opened page cannot reach the game through window.opener');
+    assert.equal(await read(opened, 'document.referrer'), '');
+    assert.equal(promo.hits.referers[promo.hits.lastIndexOf('/privacy')], null, 'no Referer named the game');
+    await opened.close();
+    await page.bringToFront();
     const after = await until(page, 'the level screen in the new tab',
       (s) => s.scene === 'levels' && shown(s, 'btn_fight') && /\d/.test(s.labels.level_nbr_txt), 120);
     assert.deepEqual(board(after), board(before));

@@ -87,9 +87,11 @@ function certificate(dir) {
 export async function servePromo(feed, pictures) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mb-promo-'));
   const hits = [];
+  hits.referers = [];  // the Referer header of each hit, in order (null: none)
   const server = https.createServer(certificate(dir), (req, res) => {
     const name = new URL(req.url, 'https://x').pathname;
     hits.push(name);
+    hits.referers.push(req.headers.referer ?? null);
     const headers = { 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store' };
     if (name === '/ping') return res.writeHead(200, headers).end('pong');
     if (name === '/promo/feed.json') return res.writeHead(200, { ...headers, 'Content-Type': 'application/json' })
