@@ -123,8 +123,9 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     await page.goto(web.url);
     // On the way, the splash's privacy link: a new tab that has no handle on
     // the game's page and was not told its address.
+    const opening = context.waitForEvent('page', { timeout: 20_000 });
     await tapControl(page, touch, 'privacyPolicy');
-    const opened = await context.waitForEvent('page', { timeout: 10_000 });
+    const opened = await opening;
     await opened.waitForLoadState();
     assert.equal(opened.url(), 'https://merge-battle.example/privacy');
     assert.equal(await read(opened, 'window.opener'), null, 'the opened page cannot reach the game through window.opener');
