@@ -5,8 +5,10 @@
 // game's clock, the promotion panel against
 // the promotion host served on this machine, then the same phone offline:
 // the game starts from its service worker and the panel shows what it cached;
-// a link that opens a tab which knows nothing of the game's. No console error
-// and no breach of the page's Content-Security-Policy on the way. Leaves a screenshot of the phone's view (the
+// a link that opens a tab which knows nothing of the game's. Two tabs of one
+// phone that share one save: one plays, the other waits until asked, and the
+// save stays whole. No console error and no breach of the page's
+// Content-Security-Policy on the way. Leaves a screenshot of the phone's view (the
 // level screen) in build/screenshots/ (MB_SCREENSHOT_DIR=docs/screenshots to
 // refresh the one in the docs).
 import assert from 'node:assert/strict';
@@ -16,8 +18,8 @@ import path from 'node:path';
 import test from 'node:test';
 
 import {
-  controlCentre, filesSaved, finger, launchForTest, pageHeaders, phonePage, read, root, serveWeb, servePromo, state, tapControl,
-  toPage, until, watchedPage, webDir,
+  controlCentre, cover, filesSaved, finger, launchForTest, pageHeaders, phonePage, read, recordStoreWrites, root, savedProfile,
+  serveWeb, servePromo, state, storeWrites, tapControl, toPage, until, watchedPage, webDir,
 } from './support.mjs';
 
 const screenshotDir = path.resolve(root, process.env.MB_SCREENSHOT_DIR || 'build/screenshots');
@@ -231,6 +233,147 @@ test('a browser without WebGL2 is told so instead of a blank page', { timeout: 1
   assert.ok(!web.stats.requests.includes('/merge-battle.wasm'), 'the game was not downloaded for nothing');
   assert.deepEqual(violations, []);
 });
+
+// Two tabs of one phone and one save. Tab A plays; tab B, opened later, says
+// the game is open elsewhere and writes nothing. A buys three units (10000 →
+// 9604 coins); B takes the save over, finds A's board and balance, and wins a
+// fight; A, stopped, writes nothing more; A takes the save back and finds
+// B's. At every step the stored save is what the owning tab shows, so no
+// purchase is refunded and no earning lost. Once with the Web Locks API, once
+// without it (the page's BroadcastChannel stand-in).
+const levelScreen = (s) => s.scene === 'levels' && shown(s, 'btn_fight') && /\d/.test(s.labels.level_nbr_txt);
+const waitPanel = async (page, title) => {
+  const end = Date.now() + 30_000;
+  let last = null;
+  while (Date.now() < end) {
+    last = await cover(page);
+    if (last?.panel === title) return last;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for the panel "${title}"; last seen: ${JSON.stringify(last)}`);
+};
+// Opens the game on `page` for the first time, then again with `coins` in the save.
+async function startWithCoins(page, url, coins) {
+  await page.goto(url);
+  await until(page, 'the first launch', levelScreen, 120);
+  await read(page, `localStorage.setItem('merge-battle:coin', 'i:${coins}')`);
+  await page.reload();
+  return until(page, 'the level screen again', levelScreen, 120);
+}
+const saveWrites = async (page) => (await storeWrites(page)).filter((w) => w.key === null || w.key.startsWith('merge-battle:'));
+
+for (const { mechanism, withoutLocks } of [
+  { mechanism: 'Web Locks', withoutLocks: false },
+  { mechanism: 'a BroadcastChannel, where there are no Web Locks', withoutLocks: true },
+]) {
+  test(`two tabs keep one save whole (${mechanism})`, { timeout: 400_000 }, async (t) => {
+    const web = await serveWeb();
+    const browser = await launchForTest(t);
+    t.after(async () => { await browser?.close(); web.close(); });
+    if (!browser) return;
+    const { context, page: a, errors: errorsA, violations: violationsA } = await phonePage(browser);
+    await recordStoreWrites(context);
+    if (withoutLocks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    const touchA = await finger(a);
+
+    await t.test('tab A plays, with 10000 coins', async () => {
+      const s = await startWithCoins(a, web.url, 10000);
+      assert.equal(s.profile.coin, 10000);
+      assert.equal(await read(a, 'navigator.locks === undefined'), withoutLocks);
+    });
+
+    // A player plays in the tab in front; a tab behind it runs slowly, if at all.
+    const { page: b, errors: errorsB, violations: violationsB } = await watchedPage(context);
+    const touchB = await finger(b);
+    let boardA;
+    await t.test('tab B says the game is open elsewhere, and neither starts it nor writes', async () => {
+      await b.bringToFront();
+      await b.goto(web.url);
+      const seen = await waitPanel(b, 'Open in another tab');
+      assert.equal(seen.over, false);
+      await b.waitForTimeout(1500);  // long enough for the game's files to have arrived
+      assert.equal(await state(b), null, 'the game did not start in tab B');
+      assert.deepEqual(await saveWrites(b), []);
+      if (!withoutLocks) {
+        fs.mkdirSync(screenshotDir, { recursive: true });
+        await b.screenshot({ path: path.join(screenshotDir, 'web_other_tab.png') });
+      }
+    });
+
+    await t.test('tab A buys three units while B waits', async () => {
+      await a.bringToFront();
+      let s = await state(a);
+      for (let i = 0; i < 3; ++i) {
+        const free = s.free.length;
+        await tapControl(a, touchA, 'btn_monster_');
+        s = await until(a, `purchase ${i + 1}`, (x) => x.free.length === free - 1, 20);
+      }
+      s = await until(a, 'the balance after three purchases', (x) => x.profile.coin === 9604, 10);
+      boardA = board(s);
+      assert.deepEqual(await savedProfile(a), s.profile);
+      assert.deepEqual(await saveWrites(b), [], 'tab B still wrote nothing');
+    });
+
+    let lossA = 0;
+    await t.test('tab B takes over: it finds A\'s board and balance, and A stops', async () => {
+      await b.bringToFront();
+      await b.tap('#panel-button');
+      const s = await until(b, 'the game in tab B', levelScreen, 120);
+      assert.equal(s.profile.coin, 9604, 'no purchase of A was refunded');
+      assert.deepEqual(board(s), boardA);
+      const seen = await waitPanel(a, 'Moved to another tab');
+      assert.equal(seen.over, true, 'the panel stands over A\'s stopped game');
+      lossA = (await saveWrites(a)).length;
+      if (!withoutLocks) await a.screenshot({ path: path.join(screenshotDir, 'web_moved_tab.png') });
+    });
+
+    let last;
+    await t.test('tab B fights and wins; A writes nothing more', async () => {
+      await tapControl(b, touchB, 'btn_fight');
+      await until(b, 'the win panel', (s) => shown(s, 'winpanel'), 240);
+      const earned = (s) => Number(/\d+/.exec(s.labels.txt_earning_win)?.[0] || 0);
+      const won = await until(b, 'the win\'s coins', (s) => earned(s) > 0 && s.profile.coin === 9604 + earned(s), 10);
+      await tapControl(b, touchB, 'no_thanks_btn');
+      last = await until(b, 'the next level', (s) => s.labels.level_nbr_txt === 'LEVEL2' && shown(s, 'btn_fight'), 60);
+      assert.equal(last.profile.coin, 9604 + earned(won), 'the balance A left plus what B earned');
+      assert.deepEqual(await savedProfile(b), last.profile, 'the save is what tab B shows');
+      const writesA = await saveWrites(a), writesB = await saveWrites(b);
+      assert.equal(writesA.length, lossA, 'tab A wrote nothing after it stopped');
+      assert.ok(writesB.length > 0);
+      assert.ok(writesA.every((w) => w.owned) && writesB.every((w) => w.owned), 'each write came from the owner');
+      assert.ok(Math.max(...writesA.map((w) => w.at)) <= Math.min(...writesB.map((w) => w.at)),
+        'every write of B came after the last of A');
+    });
+
+    await t.test('tab A takes the save back and finds B\'s game', async () => {
+      await a.bringToFront();
+      await a.tap('#panel-button');
+      const s = await until(a, 'the game in tab A again', (x) => levelScreen(x) && x.labels.level_nbr_txt === 'LEVEL2', 120);
+      assert.equal(s.profile.coin, last.profile.coin, 'no earning of B was lost');
+      assert.deepEqual(board(s), board(last));
+      await waitPanel(b, 'Moved to another tab');
+      assert.deepEqual(await savedProfile(a), s.profile);
+    });
+
+    await t.test('a stopped tab\'s game, even run on by force, stores nothing', async () => {
+      const before = (await saveWrites(b)).length;
+      const saved = await savedProfile(a);
+      await b.bringToFront();
+      await read(b, "Module.resumeMainLoop(); document.getElementById('cover').classList.add('gone')");
+      const s = await state(b);
+      await tapControl(b, touchB, 'btn_monster_');
+      await until(b, 'the purchase in tab B\'s memory', (x) => x.free.length === s.free.length - 1, 20);
+      assert.equal((await saveWrites(b)).length, before, 'tab B wrote nothing');
+      assert.deepEqual(await savedProfile(a), saved);
+      assert.equal((await state(a)).profile.coin, saved.coin);
+    });
+
+    await t.test('no console error, no breach of the page\'s policy', () => {
+      assert.deepEqual([...errorsA, ...errorsB], []);
+      assert.deepEqual([...violationsA, ...violationsB], []);
+    });
+  });
+}
 
 // `make serve` (scripts/serve.py): the page's headers with every file, the
 // policy there as in the page's own markup (less what only a header can

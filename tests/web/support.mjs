@@ -2,7 +2,7 @@
 // build/web that sends the build's headers (its Content-Security-Policy), an
 // HTTPS server standing in for the promotion host, Debian's Chromium started
 // through playwright-core as a phone, every page's errors and policy
-// violations, and the game's state.
+// violations, the page's writes to its storage, and the game's state.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -162,6 +162,50 @@ export async function watchedPage(context) {
     });
   });
   return { page, errors, violations };
+}
+
+// Records, in every document of `context`, each write to the origin's
+// localStorage with the time and whether the page said it owned the save.
+// `storeWrites(page)` reads them (the current document's only).
+export async function recordStoreWrites(context) {
+  await context.addInitScript(() => {
+    const writes = [];
+    window.mbTestStoreWrites = writes;
+    for (const name of ['setItem', 'removeItem', 'clear']) {
+      const real = Storage.prototype[name];
+      Storage.prototype[name] = function (...args) {
+        if (this === window.localStorage) {
+          writes.push({ op: name, key: args[0] ?? null, at: Date.now(), owned: Boolean(window.Module?.mbOwnsSave?.()) });
+        }
+        return real.apply(this, args);
+      };
+    }
+  });
+}
+export const storeWrites = (page) => read(page, 'window.mbTestStoreWrites || []');
+
+// The game's save as the origin's localStorage holds it, decoded as the driver
+// shows the profile: "merge-battle:" + key, "i:" numbers and "s:" text.
+export function savedProfile(page) {
+  return read(page, `(() => {
+    const out = {};
+    for (let i = 0; i < localStorage.length; ++i) {
+      const k = localStorage.key(i), v = localStorage.getItem(k);
+      if (!k.startsWith('merge-battle:')) continue;
+      out[k.slice('merge-battle:'.length)] = v.startsWith('i:') ? Number(v.slice(2)) : v.slice(2);
+    }
+    return out;
+  })()`);
+}
+
+// What the page's cover shows: its panel's title (null when no panel shows)
+// and whether the cover stands over the game.
+export function cover(page) {
+  return read(page, `(() => {
+    const c = document.getElementById('cover'), p = document.getElementById('panel');
+    return { shown: !c.classList.contains('gone'), over: c.classList.contains('over'),
+             panel: p.hidden ? null : document.getElementById('panel-title').textContent };
+  })()`);
 }
 
 // Evaluates `expression` in the page as the page's own script would, without
