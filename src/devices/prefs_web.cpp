@@ -11,14 +11,19 @@
 // ("i:" + decimal or "s:" + text), so one store shares the page's origin with
 // nothing else of ours and a key keeps one kind at a time. A write the browser
 // refuses (storage full, storage switched off) is kept for this run only and
-// logged once per run of failures. A batch needs nothing of its own: each
-// write is durable as it returns, and the page runs no other code of ours
-// between the writes of one batch.
+// logged once per run of failures.
 //
 // One tab owns the save (web/save_lock.js): the page starts the game only
 // once it does, and every write first asks the page whether this tab still
 // owns it. A tab whose save was taken by another writes nothing more: its
 // values live on in memory only, and it says so once in the log.
+//
+// A batch reaches localStorage whole at its end: its writes wait in memory
+// (the mirror already answers reads with them) and end_batch() hands them to
+// the page in one synchronous call, which writes them all or, when the
+// browser refuses one, puts back every key it had written and writes none.
+// Nothing else of the page runs during that call, so no tab can take the
+// save halfway through a batch either.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -155,10 +160,14 @@ private:
         if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
         store(key, nullptr);
     }
+    void begin_batch() override { ++batch_depth_; }
+    void end_batch() override {
+        if (batch_depth_ > 0 && --batch_depth_ == 0) commit();
+    }
 
     void store(std::string_view key, nlohmann::json value) {
         pending_.push_back(nlohmann::json::array({std::string(kPrefix) + std::string(key), std::move(value)}));
-        commit();
+        if (batch_depth_ == 0) commit();
     }
     void commit() {
         if (pending_.empty()) return;
@@ -183,6 +192,7 @@ private:
     Log& log_;
     bool failing_ = false;  // the last write failed; the next failure logs nothing
     bool lost_ = false;     // another tab took the save: nothing is written any more
+    int batch_depth_ = 0;   // open batches; their writes wait in pending_
     nlohmann::json pending_ = nlohmann::json::array();  // [key, value or null] pairs not yet written
     std::map<std::string, PrefValue, std::less<>> values_;
 };

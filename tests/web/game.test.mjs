@@ -375,6 +375,41 @@ for (const { mechanism, withoutLocks } of [
   });
 }
 
+// The board is saved as one batch of keys. When the browser refuses one of
+// them (storage full), none of the batch stays written: the stored board is
+// the one before the move, never half of each (here: a merge whose source
+// unit would survive beside the merged one).
+test('a board save the browser refuses halfway leaves the stored board whole', { timeout: 300_000 }, async (t) => {
+  const web = await serveWeb();
+  const browser = await launchForTest(t);
+  t.after(async () => { await browser?.close(); web.close(); });
+  if (!browser) return;
+  const { context, page, errors, violations } = await phonePage(browser);
+  await context.addInitScript(() => {
+    const real = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (k, v) {
+      if (this === window.localStorage && window.mbTestRefuse?.(k, v)) {
+        window.mbTestRefused = true;
+        throw new DOMException('full', 'QuotaExceededError');
+      }
+      return real.call(this, k, v);
+    };
+  });
+  const touch = await finger(page);
+  let s = await startWithCoins(page, web.url, 100);
+  await tapControl(page, touch, 'btn_monster_');
+  s = await until(page, 'the bought unit', (x) => board(x).filter((c) => c === 'monster 1').length === 2, 20);
+  const [from, to] = board(s).flatMap((c, i) => (c === 'monster 1' ? [i] : []));
+  await read(page, `window.mbTestRefuse = (k, v) => k === 'merge-battle:monster_type${from}' && v === 'i:0'`);
+  await touch.drag(toPage(s.screen.cells[from]), toPage(s.screen.cells[to]));
+  s = await until(page, 'the merge on the board', (x) => board(x)[to] === 'monster 2' && board(x)[from] === '-', 20);
+  assert.equal(await read(page, 'window.mbTestRefused === true'), true, 'the browser refused a key of the board');
+  const saved = await savedProfile(page);
+  assert.deepEqual([saved[`monster_type${from}`], saved[`monster_type${to}`]], [1, 1], 'the board as it was before the merge');
+  assert.deepEqual(errors, []);
+  assert.deepEqual(violations, []);
+});
+
 // `make serve` (scripts/serve.py): the page's headers with every file, the
 // policy there as in the page's own markup (less what only a header can
 // carry), each file with its type, and nothing that is not the game's.
