@@ -55,7 +55,7 @@ web: setup
 
 serve: web
 	@echo "serving build/web at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
-	@python3 -m http.server $(PORT) --bind 127.0.0.1 --directory build/web
+	@python3 scripts/serve.py --port $(PORT) --bind 127.0.0.1 --directory build/web
 
 # Installs tests/web's packages from its lock file unless they are there already.
 NPM_CI = cd tests/web && { node -e "process.exit(require('./node_modules/playwright-core/package.json').version === \

@@ -25,7 +25,7 @@ file(GLOB_RECURSE MB_WEB_SOURCES CONFIGURE_DEPENDS
   src/runtime/*.cpp src/devices/*.cpp src/economy/*.cpp src/profile/*.cpp src/board/*.cpp src/battle/*.cpp
   src/ui/*.cpp src/audio/*.cpp src/shell/*.cpp src/scenes/*.cpp src/app/*.cpp src/render/*.cpp)
 # Native devices whose place the browser's take (the *_web.cpp files).
-list(FILTER MB_WEB_SOURCES EXCLUDE REGEX "/(prefs_sqlite|http_curl)\\.cpp$")
+list(FILTER MB_WEB_SOURCES EXCLUDE REGEX "/(prefs_sqlite|http_curl|links_system)\\.cpp$")
 
 add_executable(merge-battle src/main.cpp ${MB_WEB_SOURCES})
 target_include_directories(merge-battle PRIVATE src
@@ -54,6 +54,9 @@ target_link_options(merge-battle PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
+  # The page's policy allows no eval or new Function: the game's script must
+  # need none (EM_JS and EM_ASM are compiled in; a call that evals aborts).
+  -sDYNAMIC_EXECUTION=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_mb_web_state
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json"
@@ -66,10 +69,13 @@ set_target_properties(merge-battle PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${MB_WEB_OUT}"
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
 
-# The page around the game, its icons, and the service worker whose cache name
-# carries a hash of every file it serves (a new build replaces the old cache).
-file(GLOB MB_WEB_PAGE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*")
-add_custom_command(TARGET merge-battle POST_BUILD
+# The page around the game (its page, style and scripts, with the page's
+# policy from data/config.json), its icons, and the service worker whose cache
+# name carries a hash of every file it serves (a new build replaces the old
+# cache). Run on every build: it rewrites only what changed.
+add_custom_target(merge-battle-page ALL
   COMMAND "${CMAKE_COMMAND}" -DSRC=${CMAKE_SOURCE_DIR}/web -DOUT=${MB_WEB_OUT}
+          -DCONFIG=${CMAKE_SOURCE_DIR}/data/config.json
           -DFONT=${MB_FONT_DIR}/DejaVuSans.ttf -P "${CMAKE_SOURCE_DIR}/cmake/web_page.cmake"
+  DEPENDS merge-battle
   VERBATIM)

@@ -1,26 +1,51 @@
 // Runs inside the game's script, before main: the profile folder and saving,
-// and audio that starts with the first touch.
+// the page's share of the game's font, and audio that starts with the first touch.
+//
+// Only the tab that owns the save (web/page.js, web/save_lock.js) reads or
+// writes the profile: main waits until this tab owns it, the profile is read
+// only then, and a tab that lost it writes nothing more.
 //
 // The profile (the picture cache) lives in /profile, an IndexedDB mount. It is
 // filled from the browser's storage before main starts, and written back after
 // each file write (the game calls Module.mbSyncFiles) and when the page is
 // hidden or left. The preference store needs none of this: it writes
 // localStorage synchronously (src/devices/prefs_web.cpp).
+function mbOwnsSave() { return Boolean(Module.mbOwnsSave && Module.mbOwnsSave()); }
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/profile');
   FS.mount(IDBFS, {}, '/profile');
   addRunDependency('profile');
-  FS.syncfs(true, function (err) {
-    if (err) console.warn('merge-battle: the saved picture cache could not be read (' + err + '); starting without it');
-    removeRunDependency('profile');
+  if (!Module.mbSaveReady) {
+    console.error('merge-battle: the page gives the game no save lock (web/page.js); the game does not start');
+    return;
+  }
+  Module.mbSaveReady.then(function () {
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('merge-battle: the saved picture cache could not be read (' + err + '); starting without it');
+      // Taken by another tab while reading: the game does not start here.
+      if (mbOwnsSave()) removeRunDependency('profile');
+    });
   });
 });
+
+// The game's two font files, regular and bold, as [weight, bytes], for the
+// page's own panels; null until the data file has arrived.
+Module.mbGameFonts = function () {
+  try {
+    return [['400', FS.readFile('/fonts/DejaVuSans.ttf')], ['700', FS.readFile('/fonts/DejaVuSans-Bold.ttf')]];
+  } catch (e) {
+    return null;
+  }
+};
 
 (function () {
   var syncing = false, again = false;
   // One sync at a time; writes made during a sync start one more after it.
+  // A tab that lost the save starts none (one under way still ends).
   Module.mbSyncFiles = function () {
+    if (!mbOwnsSave()) return;
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -44,6 +69,7 @@ Module.preRun.push(function () {
 // browser suspends it again.
 (function () {
   function resume() {
+    if (!mbOwnsSave()) return;  // a tab that stopped for another stays silent
     var context = Module.SDL2 && Module.SDL2.audioContext;
     if (context && context.state === 'suspended') context.resume();
   }

@@ -27,7 +27,8 @@ private:
 
 using RecordingLinks = Links;
 
-// Hands addresses to SDL's URL opener; a failure is written to the log.
+// Hands addresses to the system's opener (SDL's natively, a new browser tab in
+// the web build: links_web.cpp); a failure is written to the log.
 class SystemLinks final : public Links {
 public:
     explicit SystemLinks(Log& log) : log_(log) {}

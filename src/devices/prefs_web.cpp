@@ -11,15 +11,24 @@
 // ("i:" + decimal or "s:" + text), so one store shares the page's origin with
 // nothing else of ours and a key keeps one kind at a time. A write the browser
 // refuses (storage full, storage switched off) is kept for this run only and
-// logged once per run of failures. A batch needs nothing of its own: each
-// write is durable as it returns, and the page runs no other code of ours
-// between the writes of one batch.
+// logged once per run of failures.
+//
+// One tab owns the save (web/save_lock.js): the page starts the game only
+// once it does, and every write first asks the page whether this tab still
+// owns it. A tab whose save was taken by another writes nothing more: its
+// values live on in memory only, and it says so once in the log.
+//
+// A batch reaches localStorage whole at its end: its writes wait in memory
+// (the mirror already answers reads with them) and end_batch() hands them to
+// the page in one synchronous call, which writes them all or, when the
+// browser refuses one, puts back every key it had written and writes none.
+// Nothing else of the page runs during that call, so no tab can take the
+// save halfway through a batch either.
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "devices/log.hpp"
@@ -50,14 +59,34 @@ EM_JS(char*, mb_prefs_load, (const char* prefix_c), {
     return p;
 });
 
-// Sets (value non-null) or removes one key; false when the browser refused.
-EM_JS(int, mb_prefs_store, (const char* key_c, const char* value_c), {
+// Whether this tab owns the save (the page's lock, web/save_lock.js).
+EM_JS(int, mb_prefs_owned, (), { return Module.mbOwnsSave && Module.mbOwnsSave() ? 1 : 0; });
+
+// Writes a list of [key, value] pairs (a null value removes its key) as one:
+// 1 when all were written, 0 when the browser refused one (none then stays
+// written), 2 when this tab does not own the save (nothing was tried).
+// Plain loops: emscripten's JS optimizer mangles a destructuring for-of.
+EM_JS(int, mb_prefs_commit, (const char* ops_c), {
+    if (!(Module.mbOwnsSave && Module.mbOwnsSave())) return 2;
+    const ops = JSON.parse(UTF8ToString(ops_c));
+    const undo = [];
     try {
-        const k = UTF8ToString(key_c);
-        if (value_c) window.localStorage.setItem(k, UTF8ToString(value_c));
-        else window.localStorage.removeItem(k);
+        const s = window.localStorage;
+        for (let i = 0; i < ops.length; ++i) {
+            const k = ops[i][0], v = ops[i][1];
+            if (ops.length > 1) undo.push([k, s.getItem(k)]);
+            if (v === null) s.removeItem(k);
+            else s.setItem(k, v);
+        }
         return 1;
     } catch (e) {
+        for (let i = undo.length - 1; i >= 0; --i) {
+            try {
+                if (undo[i][1] === null) window.localStorage.removeItem(undo[i][0]);
+                else window.localStorage.setItem(undo[i][0], undo[i][1]);
+            } catch (e2) {
+            }
+        }
         return 0;
     }
 });
@@ -70,6 +99,11 @@ public:
 
     // Reads every stored key; values of an unknown tag are skipped and logged.
     bool load(std::string& error) {
+        if (!mb_prefs_owned()) {
+            lost_ = true;
+            error = "another tab of this browser has the save; this tab neither reads nor writes it";
+            return false;
+        }
         char* text = mb_prefs_load(std::string(kPrefix).c_str());
         if (!text) {
             error = "this browser gives the page no localStorage (private mode or storage switched off): "
@@ -124,19 +158,42 @@ private:
     }
     void erase_key(std::string_view key) override {
         if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-        store(key, std::nullopt);
+        store(key, nullptr);
     }
-    void store(std::string_view key, const std::optional<std::string>& value) {
-        const std::string k = std::string(kPrefix) + std::string(key);
-        const bool ok = mb_prefs_store(k.c_str(), value ? value->c_str() : nullptr) != 0;
+    void begin_batch() override { ++batch_depth_; }
+    void end_batch() override {
+        if (batch_depth_ > 0 && --batch_depth_ == 0) commit();
+    }
+
+    void store(std::string_view key, nlohmann::json value) {
+        pending_.push_back(nlohmann::json::array({std::string(kPrefix) + std::string(key), std::move(value)}));
+        if (batch_depth_ == 0) commit();
+    }
+    void commit() {
+        if (pending_.empty()) return;
+        std::string what = "\"" + pending_.front()[0].get<std::string>().substr(kPrefix.size()) + "\"";
+        if (pending_.size() > 1) what += " and " + std::to_string(pending_.size() - 1) + " more written with it";
+        const std::string ops = pending_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        pending_ = nlohmann::json::array();
+        if (lost_) return;
+        const int result = mb_prefs_commit(ops.c_str());
+        if (result == 2) {
+            lost_ = true;
+            log_.info("preferences: another tab of this browser has the save now; this tab stores nothing more");
+            return;
+        }
+        const bool ok = result == 1;
         if (!ok && !failing_)
-            log_.info("preferences: the browser refused to store \"" + std::string(key) +
-                      "\" (storage full or switched off); it is kept until the page closes");
+            log_.info("preferences: the browser refused to store " + what +
+                      " (storage full or switched off); kept until the page closes");
         failing_ = !ok;
     }
 
     Log& log_;
     bool failing_ = false;  // the last write failed; the next failure logs nothing
+    bool lost_ = false;     // another tab took the save: nothing is written any more
+    int batch_depth_ = 0;   // open batches; their writes wait in pending_
+    nlohmann::json pending_ = nlohmann::json::array();  // [key, value or null] pairs not yet written
     std::map<std::string, PrefValue, std::less<>> values_;
 };
 

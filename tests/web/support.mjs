@@ -1,6 +1,8 @@
 // What the browser tests and the web benchmark share: a static server for
-// build/web, an HTTPS server standing in for the promotion host, Debian's
-// Chromium started through playwright-core as a phone, and the game's state.
+// build/web that sends the build's headers (its Content-Security-Policy), an
+// HTTPS server standing in for the promotion host, Debian's Chromium started
+// through playwright-core as a phone, every page's errors and policy
+// violations, the page's writes to its storage, and the game's state.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -20,7 +22,7 @@ export const phone = { viewport: { width: 393, height: 852 }, deviceScaleFactor:
 export const promoHost = 'merge-battle.example';
 
 const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.webmanifest': 'application/manifest+json', '.json': 'application/json',
 };
@@ -36,9 +38,26 @@ function shut(server) {
   server.closeAllConnections();
 }
 
-// Serves build/web on 127.0.0.1; counts the bytes it sent (gzip-compressed when asked).
+// The headers the build wrote for every file of the page (build/web/_headers,
+// the "/*" block), as scripts/serve.py sends them.
+export function pageHeaders() {
+  const headers = {};
+  let block = null;
+  for (const line of fs.readFileSync(path.join(webDir, '_headers'), 'utf8').split('\n')) {
+    if (!line.trim() || line.trim().startsWith('#')) continue;
+    if (!/^\s/.test(line)) block = line.trim();
+    else if (block === '/*' && line.includes(':')) {
+      const at = line.indexOf(':');
+      headers[line.slice(0, at).trim()] = line.slice(at + 1).trim();
+    }
+  }
+  return headers;
+}
+
+// Serves build/web on 127.0.0.1 with the page's headers; records what was asked for.
 export async function serveWeb() {
   const stats = { requests: [] };
+  const headers = pageHeaders();
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(webDir, name.endsWith('/') ? name + 'index.html' : name);
@@ -46,7 +65,7 @@ export async function serveWeb() {
       res.writeHead(404).end('not found');
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+    res.writeHead(200, { ...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache' });
     stats.requests.push(name);
     fs.createReadStream(file).pipe(res);
@@ -68,9 +87,11 @@ function certificate(dir) {
 export async function servePromo(feed, pictures) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mb-promo-'));
   const hits = [];
+  hits.referers = [];  // the Referer header of each hit, in order (null: none)
   const server = https.createServer(certificate(dir), (req, res) => {
     const name = new URL(req.url, 'https://x').pathname;
     hits.push(name);
+    hits.referers.push(req.headers.referer ?? null);
     const headers = { 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store' };
     if (name === '/ping') return res.writeHead(200, headers).end('pong');
     if (name === '/promo/feed.json') return res.writeHead(200, { ...headers, 'Content-Type': 'application/json' })
@@ -116,19 +137,75 @@ function findOnPath(name) {
   return null;
 }
 
-// A page of a phone, with every console error and page error collected.
+// A page of a phone, with every console error, page error and policy violation collected.
 export async function phonePage(browser) {
   const context = await browser.newContext({ ...phone, ignoreHTTPSErrors: true });
   return { context, ...(await watchedPage(context)) };
 }
 
-// One more tab of the same phone (same storage), its errors collected.
+// One more tab of the same phone (same storage), its errors and policy
+// violations collected: every `securitypolicyviolation` event of its documents
+// and every console line of the browser's about the page's policy.
 export async function watchedPage(context) {
   const page = await context.newPage();
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const violations = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (/Content.Security.Policy/i.test(m.text())) violations.push(`console: ${m.text()}`);
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
-  return { page, errors };
+  await page.exposeFunction('mbTestViolation', (v) => violations.push(v));
+  await page.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (e) => {
+      window.mbTestViolation(`${e.effectiveDirective} refused ${e.blockedURI || '(inline)'} at ${e.sourceFile}:${e.lineNumber}`);
+    });
+  });
+  return { page, errors, violations };
+}
+
+// Records, in every document of `context`, each write to the origin's
+// localStorage with the time and whether the page said it owned the save.
+// `storeWrites(page)` reads them (the current document's only).
+export async function recordStoreWrites(context) {
+  await context.addInitScript(() => {
+    const writes = [];
+    window.mbTestStoreWrites = writes;
+    for (const name of ['setItem', 'removeItem', 'clear']) {
+      const real = Storage.prototype[name];
+      Storage.prototype[name] = function (...args) {
+        if (this === window.localStorage) {
+          writes.push({ op: name, key: args[0] ?? null, at: Date.now(), owned: Boolean(window.Module?.mbOwnsSave?.()) });
+        }
+        return real.apply(this, args);
+      };
+    }
+  });
+}
+export const storeWrites = (page) => read(page, 'window.mbTestStoreWrites || []');
+
+// The game's save as the origin's localStorage holds it, decoded as the driver
+// shows the profile: "merge-battle:" + key, "i:" numbers and "s:" text.
+export function savedProfile(page) {
+  return read(page, `(() => {
+    const out = {};
+    for (let i = 0; i < localStorage.length; ++i) {
+      const k = localStorage.key(i), v = localStorage.getItem(k);
+      if (!k.startsWith('merge-battle:')) continue;
+      out[k.slice('merge-battle:'.length)] = v.startsWith('i:') ? Number(v.slice(2)) : v.slice(2);
+    }
+    return out;
+  })()`);
+}
+
+// What the page's cover shows: its panel's title (null when no panel shows)
+// and whether the cover stands over the game.
+export function cover(page) {
+  return read(page, `(() => {
+    const c = document.getElementById('cover'), p = document.getElementById('panel');
+    return { shown: !c.classList.contains('gone'), over: c.classList.contains('over'),
+             panel: p.hidden ? null : document.getElementById('panel-title').textContent };
+  })()`);
 }
 
 // Evaluates `expression` in the page as the page's own script would, without
