@@ -72,9 +72,8 @@ int main(int argc, char** argv) {
     std::ifstream script;
     app::Replay replay;
     if (options->mode == app::Mode::headless && !options->script.empty()) {
-        script.open(options->script, std::ios::binary);
-        if (!script) {
-            std::cerr << "merge-battle: cannot read the script " << options->script << '\n';
+        if (!app::open_script(options->script, script, error)) {
+            std::cerr << "merge-battle: script " << error << '\n';
             return 2;
         }
         if (!replay.prepare(script, options->session, error)) {
