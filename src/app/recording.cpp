@@ -135,11 +135,9 @@ bool SessionRecorder::open(const std::filesystem::path& file, scenes::Session& s
     }
     session_ = &session;
     out_ << kFirstLine << '\n' << "# seed " << options.seed << '\n' << "# fps " << options.fps << '\n';
-    if (!options.config_override.empty()) {
-        std::string config_error;
-        auto config = scenes::read_json_file(options.config_override, config_error);
-        if (config) out_ << "# config " << json_line(nlohmann::ordered_json::parse(config->dump())) << '\n';
-    }
+    // The override as the session read it: the file is not read a second time.
+    if (const nlohmann::json& config = session.data().config_override; !config.is_null())
+        out_ << "# config " << json_line(nlohmann::ordered_json(config)) << '\n';
     nlohmann::ordered_json profile = nlohmann::ordered_json::object();
     for (const auto& entry : session.prefs().all())
         std::visit([&profile, &entry](const auto& v) { profile[entry.first] = v; }, entry.second);

@@ -23,7 +23,7 @@ Session::~Session() {
 }
 
 bool Session::init(std::string& error) {
-    auto data = load_game_data(options_.data_dir, options_.config_override, error);
+    auto data = load_game_data(options_.data_dir, {options_.config_override, options_.config_override_text}, error);
     if (!data) return false;
     data_ = std::move(*data);
     if (platform::ScriptedAds* scripted = scripted_ads()) scripted->policy = platform::InterstitialPolicy(data_.config.ads.policy());

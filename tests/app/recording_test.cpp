@@ -166,3 +166,21 @@ TEST(AppRecordingHeader, AScriptFromAPipeRunsFromItsFirstLine) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(json::parse(lines(r.out).at(0))["frame"], 3);
 }
+
+// A configuration nested past the JSON depth limit is one line of error in
+// every mode; recording it once overflowed the stack.
+TEST(AppRecordingHeader, ADeepConfigurationIsOneErrorLineWithOrWithoutRecording) {
+    TempDir dir;
+    const auto deep = dir.path() / "deep.json";
+    std::ofstream(deep) << "{\"x\": " << std::string(200000, '[') << std::string(200000, ']') << "}";
+    const std::vector<std::string> window_env = {"SDL_VIDEODRIVER=offscreen", "LIBGL_ALWAYS_SOFTWARE=1",
+                                                 "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    const std::string profile = (dir.path() / "p").string();
+    for (const auto& args : {std::vector<std::string>{"--headless", "--profile", profile, "--config", deep.string()},
+                             std::vector<std::string>{"--profile", profile, "--config", deep.string(), "--record",
+                                                      (dir.path() / "r.txt").string(), "--run-for", "1"}}) {
+        auto r = run_game(args, "state\n", window_env);
+        EXPECT_EQ(r.exit_code, 2) << args.back();
+        EXPECT_EQ(r.err, "merge-battle: " + deep.string() + ": nested deeper than 64 levels, the limit for JSON\n");
+    }
+}
