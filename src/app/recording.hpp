@@ -4,7 +4,8 @@
 // file: its header (comment lines, so the driver skips them) holds the seed,
 // the frame rate, the configuration override and the profile as it was at the
 // start; its body the pointer and key events at their frames, the outcome and
-// length of every rewarded video, and a final `state`.
+// length of every rewarded video, and a final `state`. Each header line, like
+// every script line, fits kLongestLine, and each field appears once.
 //
 //   # merge-battle recording 1
 //   # seed 5
@@ -47,13 +48,11 @@ struct RecordingHeader {
 
 // A headless run of a script: when the script is a recording, its header sets
 // the seed, the frame rate, the configuration and the starting profile. A
-// replay given no profile plays from memory, so it never writes the player's save.
+// replay given no profile plays from memory, so it never writes the player's
+// save; the configuration reaches the session in memory, so a replay writes
+// no file at all.
 class Replay {
 public:
-    Replay() = default;
-    Replay(const Replay&) = delete;
-    Replay& operator=(const Replay&) = delete;
-    ~Replay();
 
     // Before the session is made; leaves the script at its start (the header
     // is comments: the driver reads the whole file). False with a message on
@@ -64,7 +63,6 @@ public:
 
 private:
     std::optional<RecordingHeader> header_;
-    std::filesystem::path config_file_;  // the recorded configuration, for the session to read
 };
 
 class SessionRecorder;
@@ -95,7 +93,8 @@ private:
 class SessionRecorder {
 public:
     // Opens FILE and writes the header from the session (initialised, not
-    // booted); false with a message when FILE cannot be written.
+    // booted); false with a message when FILE cannot be written, or when the
+    // profile or the configuration is too large for a header line.
     bool open(const std::filesystem::path& file, scenes::Session& session, std::string& error);
 
     enum class Pointer { down, move, up };
