@@ -57,6 +57,8 @@ bool read_recording_header(std::istream& script, RecordingHeader& out, std::stri
             out.seed = whole;
         } else if (name == "fps" && parse_whole(value, whole) && whole >= 1 && whole <= 1000) {
             out.fps = static_cast<int>(whole);
+        } else if (name == "dev" && (value == "on" || value == "off")) {
+            out.developer_keys = value == "on";
         } else if (name == "config" || name == "profile") {
             std::string json_error;
             auto j = platform::parse_json<nlohmann::ordered_json>(value, json_error);
@@ -92,6 +94,7 @@ bool Replay::prepare(std::istream& script, scenes::SessionOptions& options, std:
     script.seekg(0);
     options.seed = header.seed;
     options.fps = header.fps;
+    options.developer_keys = header.developer_keys;
     if (options.profile_dir.empty()) options.memory_prefs = true;
     options.config_override.clear();
     options.config_override_text = header.config;
@@ -137,7 +140,8 @@ void RecordedAds::poll(double now) {
 bool SessionRecorder::open(const std::filesystem::path& file, scenes::Session& session, std::string& error) {
     const scenes::SessionOptions& options = session.options();
     std::vector<std::string> header = {kFirstLine, "# seed " + std::to_string(options.seed),
-                                       "# fps " + std::to_string(options.fps)};
+                                       "# fps " + std::to_string(options.fps),
+                                       std::string("# dev ") + (options.developer_keys ? "on" : "off")};
     // The override as the session read it: the file is not read a second time.
     if (const nlohmann::json& config = session.data().config_override; !config.is_null())
         header.push_back("# config " + json_line(nlohmann::ordered_json(config)));

@@ -2,14 +2,16 @@
 // A recorded session: what a player did in the window, written as a driver
 // script that replays it headless to the same state. A bug report is then one
 // file: its header (comment lines, so the driver skips them) holds the seed,
-// the frame rate, the configuration override and the profile as it was at the
-// start; its body the pointer and key events at their frames, the outcome and
-// length of every rewarded video, and a final `state`. Each header line, like
-// every script line, fits kLongestLine, and each field appears once.
+// the frame rate, whether the developer keys worked, the configuration
+// override and the profile as it was at the start; its body the pointer and
+// key events at their frames, the outcome and length of every rewarded video,
+// and a final `state`. Each header line, like every script line, fits
+// kLongestLine, and each field appears once.
 //
 //   # merge-battle recording 1
 //   # seed 5
 //   # fps 60
+//   # dev off                        (the keys a player's window ignores)
 //   # config {"ads": {...}}          (only with an override)
 //   # profile {"coin": 120, ...}
 //   # end
@@ -38,6 +40,7 @@ namespace app {
 struct RecordingHeader {
     std::uint64_t seed = 1;
     int fps = 60;
+    bool developer_keys = true;      // "# dev on|off"; without the line (an older recording) on, as in the driver
     std::string config;              // the override's JSON text; empty: none
     nlohmann::ordered_json profile;  // every stored key with its value
 };
@@ -47,10 +50,10 @@ struct RecordingHeader {
 [[nodiscard]] bool read_recording_header(std::istream& script, RecordingHeader& out, std::string& error);
 
 // A headless run of a script: when the script is a recording, its header sets
-// the seed, the frame rate, the configuration and the starting profile. A
-// replay given no profile plays from memory, so it never writes the player's
-// save; the configuration reaches the session in memory, so a replay writes
-// no file at all.
+// the seed, the frame rate, the developer keys, the configuration and the
+// starting profile. A replay given no profile plays from memory, so it never
+// writes the player's save; the configuration reaches the session in memory,
+// so a replay writes no file at all.
 class Replay {
 public:
 

@@ -80,6 +80,7 @@ void Session::boot() {
     s.files = files_.get();
     engine_ = std::make_unique<platform::Engine>(s, scene_list(data_), options_.fps);
     engine_->set_drawn(options_.drawn);
+    engine_->set_developer_keys(options_.developer_keys);
     engine_->load_scene_now(kSplashScene);
 }
 

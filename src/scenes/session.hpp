@@ -32,6 +32,7 @@ struct SessionOptions {
     bool echo_log = false;                   // also write log lines to standard error
     bool log_file = false;                   // also write them to this run's file in the profile folder
     bool drawn = true;                       // false: no frame is ever drawn (see Engine::set_drawn)
+    bool developer_keys = false;             // the developer's shortcut keys work (the driver, a window with --dev)
 };
 
 // Scene indices in the build's scene list.

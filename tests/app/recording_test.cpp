@@ -153,6 +153,7 @@ TEST(AppRecordingHeader, ADamagedHeaderIsRefusedWithItsLine) {
         {"# merge-battle recording 1\n# profile [1]\n# end\n", "recording line 2: profile must be one JSON object"},
         {"# merge-battle recording 1\n# seed 3\n", "the recording's header has no end"},
         {"# merge-battle recording 1\n# seed 3\n# seed 4\n# end\n", "recording line 3: \"seed\" is given twice"},
+        {"# merge-battle recording 1\n# dev yes\n# end\n", "recording line 2: \"dev\" is not a header field, or its value is bad"},
         {"# merge-battle recording 1\n# config {\"a\": " + std::string(65, '[') + std::string(65, ']') + "}\n# end\n",
          "recording line 2: config must be one JSON object (nested deeper than 64 levels, the limit for JSON)"},
     };
@@ -173,6 +174,24 @@ TEST(AppRecordingHeader, AScriptFromAPipeRunsFromItsFirstLine) {
     EXPECT_EQ(json::parse(lines(r.out).at(0))["frame"], 3);
 }
 
+// A player's window has no developer keys, and its recording says so: the U
+// pressed while recording changes nothing in the replay either.
+TEST_F(AppRecording, AKeyThatDidNothingForThePlayerDoesNothingInTheReplay) {
+    recorder.key('U');
+    engine().input().queue_key('U');
+    step(3);
+    recorder.finish();
+    app::StateCursor cursor;
+    const json recorded = game_state(app::build_state(*session, cursor));
+    ASSERT_EQ(recorded["profile"]["coin"], 9);
+    std::stringstream text;
+    text << std::ifstream(file()).rdbuf();
+    EXPECT_NE(text.str().find("\n# dev off\n"), std::string::npos) << text.str();
+    auto r = run_game({"--headless", "--script", file().string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+    EXPECT_EQ(game_state(json::parse(lines(r.out).back())), recorded) << text.str();
+}
+
 namespace {
 
 // The last state of a recording of `header` lines and then `body`.
@@ -186,6 +205,20 @@ json replay(const std::string& header, const std::string& body) {
 }
 
 }  // namespace
+
+// The replay has the developer keys the recorded session had; a recording from
+// before the header noted them replays as the driver runs, with them.
+TEST(AppRecordingHeader, TheDeveloperKeysAreAsRecorded) {
+    const std::string profile = "# profile {\"firsttime_genaral\": 0, \"coin\": 7}\n";
+    const struct {
+        const char* dev;
+        int coin;
+    } cases[] = {{"", 5000}, {"# dev on\n", 5000}, {"# dev off\n", 7}};
+    for (const auto& c : cases) {
+        const json state = replay(c.dev + profile, "until scene levels\nframes 1\nkey U\nframes 2\nstate\n");
+        EXPECT_EQ(state["profile"]["coin"], c.coin) << c.dev;
+    }
+}
 
 // A recorded profile's numbers past the 32-bit range read as the store reads
 // them: the nearest end of the range, never a wrapped value.
