@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (o->session.fps < 1 || o->session.fps > 1000) std::abort();
+    // A player's window never has the developer keys: only the driver and --dev.
+    if (o->session.developer_keys && o->mode != app::Mode::headless && !o->window.dev) std::abort();
     if (!(o->window.screenshot_after >= 0 && o->window.screenshot_after <= 3600)) std::abort();
     if (o->window.width < 64 || o->window.width > 8192 || o->window.height < 64 || o->window.height > 8192) std::abort();
     const app::SimOptions& sim = o->sim;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "devices/json_read.hpp"
 #include "scenes/game_data.hpp"
 #include "scenes/unit_data.hpp"
 
@@ -35,9 +36,10 @@ void check_units(const std::vector<scenes::UnitStats>& table, std::size_t count)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return 0;
     std::string error;
+    const auto parsed = platform::parse_json(text, error);
+    if (!parsed) return 0;
+    const nlohmann::json& j = *parsed;
     scenes::Config config;
     if (scenes::parse_config(j, "config.json", config, error)) {
         const auto& a = config.ads;

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     // the page's script set up (and filled from the browser's storage) before main.
     options->mode = app::Mode::window;
     if (options->session.profile_dir.empty()) options->session.profile_dir = "/profile";
+    options->session.developer_keys = false;  // a page is always a player's
 #endif
     // Only the window draws: the driver and the simulator skip what is for the eye only.
     options->session.drawn = options->mode == app::Mode::window;
@@ -72,9 +73,8 @@ int main(int argc, char** argv) {
     std::ifstream script;
     app::Replay replay;
     if (options->mode == app::Mode::headless && !options->script.empty()) {
-        script.open(options->script, std::ios::binary);
-        if (!script) {
-            std::cerr << "merge-battle: cannot read the script " << options->script << '\n';
+        if (!app::open_script(options->script, script, error)) {
+            std::cerr << "merge-battle: script " << error << '\n';
             return 2;
         }
         if (!replay.prepare(script, options->session, error)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "board/Cadre.hpp"
 #include "board/GameController.hpp"
 #include "devices/ads.hpp"
+#include "devices/files.hpp"
 #include "devices/http.hpp"
 #include "devices/prefs.hpp"
 #include "runtime/camera.hpp"
@@ -187,11 +189,7 @@ std::span<const Command> Driver::commands() {
 
 Driver::Driver(scenes::Session& session, std::ostream& out) : session_(session), out_(out) {}
 
-namespace {
-
-// Reads one line (without its newline) of at most `most` bytes; a longer one
-// is cut there and `too_long` set, and the rest is never read into memory.
-bool read_line(std::istream& in, std::string& line, std::size_t most, bool& too_long) {
+bool read_script_line(std::istream& in, std::string& line, bool& too_long) {
     line.clear();
     too_long = false;
     std::streambuf* buf = in.rdbuf();
@@ -199,7 +197,7 @@ bool read_line(std::istream& in, std::string& line, std::size_t most, bool& too_
         const int c = buf->sbumpc();
         if (c == std::char_traits<char>::eof()) return !line.empty();
         if (c == '\n') return true;
-        if (line.size() == most) {
+        if (line.size() == kLongestLine) {
             too_long = true;
             return true;
         }
@@ -207,17 +205,33 @@ bool read_line(std::istream& in, std::string& line, std::size_t most, bool& too_
     }
 }
 
-}  // namespace
+bool open_script(const std::filesystem::path& path, std::ifstream& in, std::string& error) {
+    if (!platform::check_stream_source(path, platform::kScriptLimit, error)) return false;
+    in.open(path, std::ios::binary);
+    if (!in) error = path.string() + ": cannot be read";
+    return static_cast<bool>(in);
+}
 
-int Driver::run(std::istream& script) {
+int Driver::run(std::istream& script, const platform::ReadLimit& limit) {
     std::string line;
     int number = 0;
     bool too_long = false;
-    while (read_line(script, line, kLongestLine, too_long)) {
-        ++number;
+    std::size_t total = 0;  // bytes of the lines read, newlines included
+    for (;;) {
         std::string error;
-        if (too_long) error = "longer than " + std::to_string(kLongestLine) + " bytes";
-        if (too_long || !execute(line, error)) {
+        bool more = false;
+        // A file that fails under the reader (a disk error) throws from its buffer.
+        try {
+            more = read_script_line(script, line, too_long);
+        } catch (const std::ios_base::failure& e) {
+            error = std::string("the script cannot be read: ") + e.what();
+        }
+        if (!more && error.empty()) break;
+        ++number;
+        total += line.size() + 1;
+        if (error.empty() && too_long) error = "longer than " + std::to_string(kLongestLine) + " bytes";
+        if (error.empty() && total > limit.bytes) error = "the script goes on past " + platform::limit_text(limit);
+        if (!error.empty() || !execute(line, error)) {
             const std::string message = "line " + std::to_string(number) + ": " + error;
             nlohmann::ordered_json j;
             j["error"] = message;

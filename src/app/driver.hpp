@@ -2,6 +2,7 @@
 // The headless driver: runs the real game from a line-oriented script and prints
 // observable state as JSON lines. Its commands and names are a contract that
 // tests, replays, bots and tools rely on: extend them, never rename them.
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <span>
@@ -11,6 +12,7 @@
 #include <glm/vec2.hpp>
 
 #include "app/driver_state.hpp"
+#include "devices/limits.hpp"
 #include "runtime/pointer_router.hpp"
 #include "runtime/ui_scene.hpp"
 #include "scenes/session.hpp"
@@ -27,7 +29,17 @@ class Driver;
 // a script always ends: a longer run is several lines.
 inline constexpr long kMostFrames = 1000000;    // frames N
 inline constexpr long kMostSeconds = 3600;  // S of wait, until and ads delay: an hour of game time
-inline constexpr std::size_t kLongestLine = 65536;  // bytes, without the newline
+inline constexpr std::size_t kLongestLine = platform::kScriptLineBytes;  // bytes, without the newline
+
+// Reads one script line (without its newline) of at most kLongestLine bytes;
+// a longer one is cut there with `too_long` set, and the rest of it is never
+// read into memory. False at the end of the input.
+bool read_script_line(std::istream& in, std::string& line, bool& too_long);
+
+// Opens a script file for Driver::run: a file within the script limit, or a
+// pipe (which run() bounds as it reads); false with "FILE: why" for a folder,
+// a device or a file that cannot be read.
+bool open_script(const std::filesystem::path& path, std::ifstream& in, std::string& error);
 
 // The words of a script line after a command's name, read through one parser
 // per kind of argument. A parser that fails writes "<command>: <ARG> must
@@ -94,9 +106,11 @@ public:
     // Every command form, in the order of the README's list.
     [[nodiscard]] static std::span<const Command> commands();
 
-    // Runs every line; returns the exit status (0, or 2 on a malformed line,
-    // after printing {"error": "line N: ..."} to `out` and a message to stderr).
-    int run(std::istream& script);
+    // Runs every line; returns the exit status (0, or 2 on a malformed line, a
+    // line or a script past its limit, or a read that fails, after printing
+    // {"error": "line N: ..."} to `out` and a message to stderr). `limit`
+    // bounds the whole script, however it arrives.
+    int run(std::istream& script, const platform::ReadLimit& limit = platform::kScriptLimit);
 
     // Runs one line; false with a message (without the "line N: " prefix) when
     // the line is malformed. Blank lines and comments succeed.

@@ -33,6 +33,9 @@ std::string usage_text() {
         "  --verbose         log lines go to standard error, not to log.txt in the profile\n"
         "  --readout         the screenshot shows the frame-time overlay (F3 in the window)\n"
         "  --record FILE     write the session as a script that --headless --script FILE replays\n"
+        "  --dev             the developer keys work: U (5000 coins), R (reset the profile),\n"
+        "                    M (one more archer level), N (next level); the headless driver\n"
+        "                    always has them, a player's window never\n"
         "  --run-for S       close the window by itself after S seconds of real time\n"
         "  --frame-log FILE  write each drawn frame's start and busy time (ms) to FILE on close\n"
         "sim only:\n"
@@ -118,6 +121,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
             window_flags = true;
         } else if (a == "--verbose") {
             o.window.verbose = true;
+            window_flags = true;
+        } else if (a == "--dev") {
+            o.window.dev = true;
             window_flags = true;
         } else if (a == "--readout") {
             o.window.readout = true;
@@ -208,7 +214,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         }
     }
     if (window_flags && o.mode == Mode::headless) {
-        error = "merge-battle: --screenshot, --after, --readout, --verbose, --size, --record, --run-for and --frame-log belong to the window, not --headless";
+        error = "merge-battle: --screenshot, --after, --readout, --verbose, --size, --record, --dev, --run-for and --frame-log belong to the window, not --headless";
         return std::nullopt;
     }
     if (sim_flags && o.mode != Mode::sim) {
@@ -226,6 +232,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
     }
     o.window.script = o.script;
+    // The driver is a developer's tool; a window is a player's unless told.
+    o.session.developer_keys = o.mode == Mode::headless || (o.mode == Mode::window && o.window.dev);
     return o;
 }
 

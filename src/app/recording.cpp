@@ -1,11 +1,14 @@
 #include "app/recording.hpp"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <set>
 
+#include "app/driver.hpp"
 #include "app/driver_state.hpp"
 #include "app/numbers.hpp"
+#include "devices/json_read.hpp"
 #include "devices/prefs.hpp"
 
 namespace app {
@@ -26,35 +29,47 @@ std::string number(double v) {
 
 bool read_recording_header(std::istream& script, RecordingHeader& out, std::string& error) {
     std::string text;
-    std::getline(script, text);
-    if (text != kFirstLine) {
+    bool too_long = false;
+    if (!read_script_line(script, text, too_long) || too_long || text != kFirstLine) {
         error = "not a recording";
         return false;
     }
-    for (int number_of_line = 2; std::getline(script, text); ++number_of_line) {
-        if (text == kLastLine) return true;
+    std::set<std::string> seen;
+    for (int number_of_line = 2; read_script_line(script, text, too_long); ++number_of_line) {
         const std::string where = "recording line " + std::to_string(number_of_line) + ": ";
+        if (too_long) {
+            error = where + "longer than " + std::to_string(kLongestLine) + " bytes";
+            return false;
+        }
+        if (text == kLastLine) return true;
         const auto space = text.find(' ', 2);
         if (text.rfind("# ", 0) != 0 || space == std::string::npos) {
             error = where + "the header is damaged";
             return false;
         }
         const std::string name = text.substr(2, space - 2), value = text.substr(space + 1);
+        if (!seen.insert(name).second) {
+            error = where + "\"" + name + "\" is given twice";
+            return false;
+        }
         std::uint64_t whole = 0;
         if (name == "seed" && parse_whole(value, whole)) {
             out.seed = whole;
         } else if (name == "fps" && parse_whole(value, whole) && whole >= 1 && whole <= 1000) {
             out.fps = static_cast<int>(whole);
+        } else if (name == "dev" && (value == "on" || value == "off")) {
+            out.developer_keys = value == "on";
         } else if (name == "config" || name == "profile") {
-            auto j = nlohmann::ordered_json::parse(value, nullptr, false);
-            if (j.is_discarded() || !j.is_object()) {
-                error = where + name + " must be one JSON object";
+            std::string json_error;
+            auto j = platform::parse_json<nlohmann::ordered_json>(value, json_error);
+            if (!j || !j->is_object()) {
+                error = where + name + " must be one JSON object" + (j ? "" : " (" + json_error + ")");
                 return false;
             }
             if (name == "config")
                 out.config = value;
             else
-                out.profile = std::move(j);
+                out.profile = std::move(*j);
         } else {
             error = where + "\"" + name + "\" is not a header field, or its value is bad";
             return false;
@@ -64,33 +79,25 @@ bool read_recording_header(std::istream& script, RecordingHeader& out, std::stri
     return false;
 }
 
-Replay::~Replay() {
-    std::error_code ec;
-    if (!config_file_.empty()) std::filesystem::remove(config_file_, ec);
-}
-
 bool Replay::prepare(std::istream& script, scenes::SessionOptions& options, std::string& error) {
     // A pipe cannot be read twice: a script from one is run as it comes.
     if (script.tellg() == std::istream::pos_type(-1)) return true;
     std::string first;
-    std::getline(script, first);
+    bool too_long = false;
+    read_script_line(script, first, too_long);
     script.clear();
     script.seekg(0);
-    if (first != kFirstLine) return true;
+    if (too_long || first != kFirstLine) return true;
     RecordingHeader header;
     if (!read_recording_header(script, header, error)) return false;
     script.clear();
     script.seekg(0);
     options.seed = header.seed;
     options.fps = header.fps;
+    options.developer_keys = header.developer_keys;
     if (options.profile_dir.empty()) options.memory_prefs = true;
     options.config_override.clear();
-    if (!header.config.empty()) {
-        config_file_ = std::filesystem::temp_directory_path() /
-                       ("merge-battle-replay-" + std::to_string(getpid()) + ".json");
-        std::ofstream(config_file_) << header.config << '\n';
-        options.config_override = config_file_;
-    }
+    options.config_override_text = header.config;
     header_ = std::move(header);
     return true;
 }
@@ -100,8 +107,12 @@ void Replay::restore_profile(scenes::Session& session) const {
     platform::Prefs& prefs = session.prefs();
     platform::PrefsBatch batch(prefs);
     for (const auto& [key, value] : header_->profile.items()) {
-        if (value.is_number_integer())
-            prefs.set_int(key, value.get<int>());
+        // A number past the 32-bit range reads as the store reads one.
+        if (value.is_number_unsigned())
+            prefs.set_int(key, platform::nearest_int(static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                   value.get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()))));
+        else if (value.is_number_integer())
+            prefs.set_int(key, platform::nearest_int(value.get<std::int64_t>()));
         else if (value.is_string())
             prefs.set_string(key, value.get<std::string>());
     }
@@ -128,22 +139,32 @@ void RecordedAds::poll(double now) {
 
 bool SessionRecorder::open(const std::filesystem::path& file, scenes::Session& session, std::string& error) {
     const scenes::SessionOptions& options = session.options();
+    std::vector<std::string> header = {kFirstLine, "# seed " + std::to_string(options.seed),
+                                       "# fps " + std::to_string(options.fps),
+                                       std::string("# dev ") + (options.developer_keys ? "on" : "off")};
+    // The override as the session read it: the file is not read a second time.
+    if (const nlohmann::json& config = session.data().config_override; !config.is_null())
+        header.push_back("# config " + json_line(nlohmann::ordered_json(config)));
+    nlohmann::ordered_json profile = nlohmann::ordered_json::object();
+    for (const auto& entry : session.prefs().all())
+        std::visit([&profile, &entry](const auto& v) { profile[entry.first] = v; }, entry.second);
+    header.push_back("# profile " + json_line(profile));
+    header.emplace_back(kLastLine);
+    // A replay reads no longer line: better no recording than one that cannot be replayed.
+    for (const std::string& l : header) {
+        if (l.size() > kLongestLine) {
+            error = "cannot record: the " + l.substr(2, l.find(' ', 2) - 2) + " is longer than the " +
+                    std::to_string(kLongestLine) + " bytes a recording's line holds";
+            return false;
+        }
+    }
     out_.open(file, std::ios::binary | std::ios::trunc);
     if (!out_) {
         error = "cannot write the recording " + file.string();
         return false;
     }
     session_ = &session;
-    out_ << kFirstLine << '\n' << "# seed " << options.seed << '\n' << "# fps " << options.fps << '\n';
-    if (!options.config_override.empty()) {
-        std::string config_error;
-        auto config = scenes::read_json_file(options.config_override, config_error);
-        if (config) out_ << "# config " << json_line(nlohmann::ordered_json::parse(config->dump())) << '\n';
-    }
-    nlohmann::ordered_json profile = nlohmann::ordered_json::object();
-    for (const auto& entry : session.prefs().all())
-        std::visit([&profile, &entry](const auto& v) { profile[entry.first] = v; }, entry.second);
-    out_ << "# profile " << json_line(profile) << '\n' << kLastLine << '\n';
+    for (const std::string& l : header) out_ << l << '\n';
     // The window's videos are offered as its configuration says; the driver's default is on.
     line(std::string("ads rewarded ") + (session.data().config.ads.rewarded_available ? "on" : "off"));
     written_frame_ = 0;  // the game boots after this, at its first frame

@@ -2,13 +2,16 @@
 // A recorded session: what a player did in the window, written as a driver
 // script that replays it headless to the same state. A bug report is then one
 // file: its header (comment lines, so the driver skips them) holds the seed,
-// the frame rate, the configuration override and the profile as it was at the
-// start; its body the pointer and key events at their frames, the outcome and
-// length of every rewarded video, and a final `state`.
+// the frame rate, whether the developer keys worked, the configuration
+// override and the profile as it was at the start; its body the pointer and
+// key events at their frames, the outcome and length of every rewarded video,
+// and a final `state`. Each header line, like every script line, fits
+// kLongestLine, and each field appears once.
 //
 //   # merge-battle recording 1
 //   # seed 5
 //   # fps 60
+//   # dev off                        (the keys a player's window ignores)
 //   # config {"ads": {...}}          (only with an override)
 //   # profile {"coin": 120, ...}
 //   # end
@@ -37,6 +40,7 @@ namespace app {
 struct RecordingHeader {
     std::uint64_t seed = 1;
     int fps = 60;
+    bool developer_keys = true;      // "# dev on|off"; without the line (an older recording) on, as in the driver
     std::string config;              // the override's JSON text; empty: none
     nlohmann::ordered_json profile;  // every stored key with its value
 };
@@ -46,14 +50,12 @@ struct RecordingHeader {
 [[nodiscard]] bool read_recording_header(std::istream& script, RecordingHeader& out, std::string& error);
 
 // A headless run of a script: when the script is a recording, its header sets
-// the seed, the frame rate, the configuration and the starting profile. A
-// replay given no profile plays from memory, so it never writes the player's save.
+// the seed, the frame rate, the developer keys, the configuration and the
+// starting profile. A replay given no profile plays from memory, so it never
+// writes the player's save; the configuration reaches the session in memory,
+// so a replay writes no file at all.
 class Replay {
 public:
-    Replay() = default;
-    Replay(const Replay&) = delete;
-    Replay& operator=(const Replay&) = delete;
-    ~Replay();
 
     // Before the session is made; leaves the script at its start (the header
     // is comments: the driver reads the whole file). False with a message on
@@ -64,7 +66,6 @@ public:
 
 private:
     std::optional<RecordingHeader> header_;
-    std::filesystem::path config_file_;  // the recorded configuration, for the session to read
 };
 
 class SessionRecorder;
@@ -95,7 +96,8 @@ private:
 class SessionRecorder {
 public:
     // Opens FILE and writes the header from the session (initialised, not
-    // booted); false with a message when FILE cannot be written.
+    // booted); false with a message when FILE cannot be written, or when the
+    // profile or the configuration is too large for a header line.
     bool open(const std::filesystem::path& file, scenes::Session& session, std::string& error);
 
     enum class Pointer { down, move, up };

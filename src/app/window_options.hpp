@@ -12,6 +12,7 @@ struct WindowOptions {
     double screenshot_after = 0.0;     // game seconds rendered before the picture
     bool verbose = false;              // log to standard error instead of the profile's log file
     bool readout = false;              // the screenshot shows the frame-time overlay
+    bool dev = false;                  // --dev: the developer keys work (see SessionOptions::developer_keys)
     std::filesystem::path script;      // driver script applied before (screenshot mode)
     std::filesystem::path record;      // non-empty: the session is recorded here as a replayable script
     double run_for = 0.0;              // > 0: the window closes itself after this many real seconds

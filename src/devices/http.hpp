@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/limits.hpp"
+
 namespace platform {
 
 enum class HttpKind { text, picture };
@@ -28,8 +30,8 @@ struct HttpOptions {
     long connect_timeout_ms = 5000;      // to open the connection (TLS included)
     long total_timeout_ms = 15000;       // the whole transfer, redirects included
     long max_redirects = 3;
-    std::size_t text_cap = 64 * 1024;            // bytes; a feed is a few hundred
-    std::size_t picture_cap = 8 * 1024 * 1024;   // bytes; a promo picture is well below
+    std::size_t text_cap = kFeedDownloadBytes;        // bytes; a feed is a few hundred
+    std::size_t picture_cap = kPictureDownloadBytes;  // bytes; a promo picture is well below
 };
 
 class HttpRequest {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "devices/limits.hpp"
 #include "devices/picture.hpp"
 
 namespace platform {
@@ -15,8 +16,8 @@ namespace platform {
 // The largest picture decoded at all: the views show at most 700 x 400, so
 // anything past this is a bomb, not a sharper picture.
 struct PictureLimits {
-    int max_width = 2048;   // pixels
-    int max_height = 2048;  // pixels; 2048 x 2048 RGBA is 16 MiB, held only while shrinking
+    int max_width = kPictureMaxSide;   // pixels
+    int max_height = kPictureMaxSide;  // pixels
 };
 
 // PNG or JPG, told apart by their first bytes; the result is RGBA.

@@ -6,6 +6,7 @@
 // PrefsBatch: when the batch ends).
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@ namespace platform {
 class Log;
 
 using PrefValue = std::variant<int, std::string>;
+
+// A stored integer as the game reads it: one beyond the 32-bit range (a store
+// holds 64 bits, a recording any number) reads as the nearest end of that range.
+[[nodiscard]] constexpr int nearest_int(std::int64_t v) {
+    constexpr std::int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+}
 
 class Prefs {
 public:

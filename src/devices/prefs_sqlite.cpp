@@ -392,10 +392,7 @@ bool SqlitePrefs::load(std::string& error) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, 0)),
                         static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
         if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
-            values_.insert_or_assign(std::move(key), static_cast<int>(std::clamp<sqlite3_int64>(
-                                                         v, std::numeric_limits<int>::min(),
-                                                         std::numeric_limits<int>::max())));
+            values_.insert_or_assign(std::move(key), nearest_int(sqlite3_column_int64(stmt, 1)));
         } else {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
             values_.insert_or_assign(std::move(key),

@@ -56,7 +56,8 @@ void GameManager::awake() {
 }
 
 void GameManager::update() {
-    if (instance != this) return;
+    // The keys change the profile without a question: a player never has them.
+    if (instance != this || !engine().developer_keys()) return;
     platform::Input& in = engine().input();
     if (in.key_down('U')) {
         setcoin(5000);

@@ -19,7 +19,7 @@ public:
 
     ~GameManager() override;
     void awake() override;
-    void update() override;  // developer keys U, R, M, N
+    void update() override;  // developer keys U, R, M, N, in a development run only
 
     int getlevel() const;
     void setLevel(int lv);

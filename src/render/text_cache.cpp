@@ -1,9 +1,9 @@
 #include "render/text_cache.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "devices/files.hpp"
 
 namespace render {
 
@@ -39,11 +39,12 @@ bool TextCache::open(const char* regular_file, const char* bold_file, std::strin
     }
     const char* files[] = {regular_file, bold_file};
     for (int i = 0; i < 2; ++i) {
-        std::ifstream in(files[i], std::ios::binary);
-        files_[i].assign(std::istreambuf_iterator<char>(in), {});
-        if (!in.good() && !in.eof()) files_[i].clear();
+        std::string read_error;
+        const auto bytes = platform::read_file(files[i], platform::kFontFileLimit, read_error);
+        if (bytes) files_[i].assign(bytes->begin(), bytes->end());
         if (files_[i].empty() || !font(i == 1, 32)) {
-            error = std::string("cannot open the font ") + files[i] + " (install fonts-dejavu-core): " + TTF_GetError();
+            error = std::string("cannot open the font ") + files[i] + " (install fonts-dejavu-core): " +
+                    (bytes ? TTF_GetError() : read_error.c_str());
             return false;
         }
     }

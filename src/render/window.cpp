@@ -84,8 +84,8 @@ int run_screenshot(scenes::Session& session, const WindowOptions& options) {
     platform::Engine& engine = session.engine();
 
     if (!options.script.empty()) {
-        std::ifstream script(options.script);
-        if (!script) return fail("cannot read the script " + options.script.string());
+        std::ifstream script;
+        if (!app::open_script(options.script, script, error)) return fail("script " + error);
         app::Driver driver(session, std::cout);
         if (const int rc = driver.run(script); rc != 0) return rc;
     }

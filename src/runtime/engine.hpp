@@ -70,6 +70,10 @@ public:
     // Drawn unless told otherwise.
     void set_drawn(bool drawn);
     [[nodiscard]] bool drawn() const { return drawn_; }
+    // Whether the game's developer shortcut keys work: a development run (the
+    // driver, a window started with --dev), never a player's. Off unless told.
+    void set_developer_keys(bool on) { developer_keys_ = on; }
+    [[nodiscard]] bool developer_keys() const { return developer_keys_; }
 
     // ---- scenes
     // Builds a scene at once (used to boot the first scene before frame 1).
@@ -262,6 +266,7 @@ private:
     std::vector<Object*> dead_;  // marked by destroy_now(), freed by collect_garbage()
     bool in_step_ = false;
     bool drawn_ = true;
+    bool developer_keys_ = false;
     // For main_camera(): the shown cameras in creation order up to the first
     // one marked main (all of them when none is), whose main flags it reads
     // afresh each time. What cameras are shown only changes when an object is

@@ -1,33 +1,32 @@
 #include "scenes/game_data.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "devices/files.hpp"
+#include "devices/json_read.hpp"
 
 namespace scenes {
 
-std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path.string() + ": is a folder, not a file";
+namespace {
+
+// JSON text held to the limits of its kind of file; `name` starts the error.
+std::optional<nlohmann::json> json_of(std::string_view text, const std::string& name, const platform::ReadLimit& limit,
+                                      std::string& error) {
+    if (text.size() > limit.bytes) {
+        error = name + ": larger than " + platform::limit_text(limit);
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be read (missing or not accessible)";
-        return std::nullopt;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded()) {
-        error = path.string() + ": not valid JSON";
-        return std::nullopt;
-    }
+    auto j = platform::parse_json(text, error);
+    if (!j) error = name + ": " + error;
     return j;
 }
 
-namespace {
+std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path, const platform::ReadLimit& limit,
+                                             std::string& error) {
+    const auto text = platform::read_file(path, limit, error);
+    return text ? json_of(*text, path.string(), limit, error) : std::nullopt;
+}
 
 bool read_string(const nlohmann::json& obj, const char* key, const std::string& where, std::string& out,
                  std::string& error, bool required) {
@@ -106,11 +105,11 @@ bool parse_config(const nlohmann::json& j, const std::string& file, Config& out,
     return true;
 }
 
-std::optional<GameData> load_game_data(const std::filesystem::path& data_dir,
-                                       const std::filesystem::path& config_override, std::string& error) {
+std::optional<GameData> load_game_data(const std::filesystem::path& data_dir, const ConfigOverride& config_override,
+                                       std::string& error) {
     GameData data;
     const auto config_path = data_dir / "config.json";
-    auto shipped = read_json_file(config_path, error);
+    auto shipped = read_json_file(config_path, platform::kConfigFileLimit, error);
     if (!shipped) return std::nullopt;
     if (!parse_config(*shipped, config_path.string(), data.config, error)) return std::nullopt;
     // Every address must be there once the shipped file is read.
@@ -120,13 +119,17 @@ std::optional<GameData> load_game_data(const std::filesystem::path& data_dir,
             return std::nullopt;
         }
     }
-    if (!config_override.empty()) {
-        auto over = read_json_file(config_override, error);
+    if (!config_override.text.empty() || !config_override.file.empty()) {
+        const bool in_memory = !config_override.text.empty();
+        const std::string name = in_memory ? "the recorded configuration" : config_override.file.string();
+        auto over = in_memory ? json_of(config_override.text, name, platform::kConfigFileLimit, error)
+                              : read_json_file(config_override.file, platform::kConfigFileLimit, error);
         if (!over) return std::nullopt;
-        if (!parse_config(*over, config_override.string(), data.config, error)) return std::nullopt;
+        if (!parse_config(*over, name, data.config, error)) return std::nullopt;
+        data.config_override = std::move(*over);
     }
     for (auto [name, slot] : {std::pair{"units.json", &data.units}, std::pair{"levels.json", &data.levels}}) {
-        auto j = read_json_file(data_dir / name, error);
+        auto j = read_json_file(data_dir / name, platform::kDataFileLimit, error);
         if (!j) return std::nullopt;
         *slot = std::move(*j);
     }

@@ -23,7 +23,7 @@ Session::~Session() {
 }
 
 bool Session::init(std::string& error) {
-    auto data = load_game_data(options_.data_dir, options_.config_override, error);
+    auto data = load_game_data(options_.data_dir, {options_.config_override, options_.config_override_text}, error);
     if (!data) return false;
     data_ = std::move(*data);
     if (platform::ScriptedAds* scripted = scripted_ads()) scripted->policy = platform::InterstitialPolicy(data_.config.ads.policy());
@@ -80,6 +80,7 @@ void Session::boot() {
     s.files = files_.get();
     engine_ = std::make_unique<platform::Engine>(s, scene_list(data_), options_.fps);
     engine_->set_drawn(options_.drawn);
+    engine_->set_developer_keys(options_.developer_keys);
     engine_->load_scene_now(kSplashScene);
 }
 

@@ -26,11 +26,13 @@ struct SessionOptions {
     std::uint64_t seed = 1;
     int fps = 60;
     std::filesystem::path config_override;   // empty: none
+    std::string config_override_text;        // the override's JSON text in memory (a replay's); takes the file's place
     std::filesystem::path data_dir = MB_DATA_DIR;
     bool memory_prefs = false;               // tests: a store that forgets
     bool echo_log = false;                   // also write log lines to standard error
     bool log_file = false;                   // also write them to this run's file in the profile folder
     bool drawn = true;                       // false: no frame is ever drawn (see Engine::set_drawn)
+    bool developer_keys = false;             // the developer's shortcut keys work (the driver, a window with --dev)
 };
 
 // Scene indices in the build's scene list.

@@ -6,6 +6,7 @@
 #include "runtime/engine.hpp"
 #include "devices/files.hpp"
 #include "devices/http.hpp"
+#include "devices/json_read.hpp"
 #include "devices/links.hpp"
 #include "devices/log.hpp"
 #include "devices/pictures.hpp"
@@ -33,11 +34,12 @@ platform::Picture as_shown(platform::Picture picture, const platform::PictureVie
 }  // namespace
 
 std::optional<Data> read_data(std::string_view body, std::string& error) {
-    const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "not one JSON object";
+    const auto parsed = platform::parse_json(body, error);
+    if (!parsed || !parsed->is_object()) {
+        error = parsed ? "not one JSON object" : "not one JSON object: " + error;
         return std::nullopt;
     }
+    const nlohmann::json& j = *parsed;
     Data d;
     const struct {
         const char* key;

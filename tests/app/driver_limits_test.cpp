@@ -2,8 +2,15 @@
 // with a clear error past the bound, so a script always ends soon and small.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <ios>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
+#include "app/driver.hpp"
+#include "support/counting_source.hpp"
 #include "support/driver_error.hpp"
 #include "support/process.hpp"
 #include "support/session_fixture.hpp"
@@ -58,4 +65,71 @@ TEST(AppDriverLimits, AQuotedKeyIsTheTextBetweenTheQuotes) {
     EXPECT_EQ(p["c \"d\""], "e");
     EXPECT_FALSE(p.contains("x"));
     EXPECT_FALSE(p.contains("\"a b"));
+}
+
+namespace {
+
+// The driver of a booted in-memory game, its output kept.
+struct AppDriverSource : testing_support::SessionFixture {
+    void SetUp() override {
+        start();
+        boot();
+    }
+    int run(std::istream& script, const platform::ReadLimit& limit = platform::kScriptLimit) {
+        app::Driver driver(*session, out);
+        return driver.run(script, limit);
+    }
+    std::string error() { return json::parse(lines(out.str()).at(0))["error"]; }
+    std::ostringstream out;
+};
+
+// A disk that fails under the reader: its buffer throws, as a file stream's does.
+struct FailingSource : std::streambuf {
+    int_type underflow() override { throw std::ios_base::failure("the disk is gone"); }
+};
+
+}  // namespace
+
+// However it arrives (a pipe, standard input), a script is bounded in all: an
+// endless run of short lines stops at the limit, having read no further.
+TEST_F(AppDriverSource, AScriptThatGoesOnPastItsLimitStopsThere) {
+    const platform::ReadLimit limit{1u << 20, "a script"};
+    testing_support::CountingSource endless("frames 1\n", "\n", 8u << 20);
+    std::istream in(&endless);
+    EXPECT_EQ(run(in, limit), 2);
+    EXPECT_EQ(error(), "line 1048569: the script goes on past 1 MiB, the limit for a script");
+    EXPECT_LT(endless.served(), (1u << 20) + 8192) << "nothing read past the limit but the reader's buffer";
+    EXPECT_EQ(session->engine().frame(), 1) << "the lines before it ran";
+}
+
+TEST_F(AppDriverSource, AReadThatFailsIsALineErrorNotACrash) {
+    FailingSource failing;
+    std::istream in(&failing);
+    EXPECT_EQ(run(in), 2);
+    EXPECT_EQ(error().rfind("line 1: the script cannot be read: the disk is gone", 0), 0u) << error();
+}
+
+// A script is a file or a pipe; a folder, a device or a file past the limit is
+// refused by name before the game starts.
+TEST(AppDriverLimits, AScriptThatIsNoFileIsRefusedWithOneLine) {
+    TempDir dir;
+    const std::filesystem::path huge = dir.path() / "huge.txt";
+    std::ofstream(huge) << "frames 1\n";
+    std::filesystem::resize_file(huge, platform::kScriptLimit.bytes + 1);  // sparse: no disk used
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {dir.path().string(), dir.path().string() + ": is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: is a device, not a file"},
+        {(dir.path() / "absent").string(), (dir.path() / "absent").string() + ": no such file"},
+        {huge.string(), huge.string() + ": larger than 64 MiB, the limit for a script"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto r = run_game({"--headless", "--profile", (dir.path() / "p").string(), "--script", c.path});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err, "merge-battle: script " + c.expected + "\n");
+        EXPECT_EQ(r.out, "");
+    }
 }

@@ -1,4 +1,5 @@
-// The window's self-timed run: --run-for closes it, --frame-log records its frames.
+// The window's flags: --run-for closes it, --frame-log records its frames,
+// --dev gives it the developer keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,31 @@ TEST(WindowRunFlags, AreReadOrRefusedWithAReason) {
         EXPECT_DOUBLE_EQ(o->window.run_for, c.run_for);
         EXPECT_EQ(o->window.frame_log.string(), c.log);
     }
+}
+
+// The developer keys work in the driver and in a window started with --dev,
+// never in a player's window or the simulator; --help says so.
+TEST(DeveloperKeysFlag, IsOnForTheDriverAndADevWindowOnly) {
+    const struct {
+        std::vector<std::string> args;
+        bool on;
+    } cases[] = {
+        {{}, false},
+        {{"--dev"}, true},
+        {{"--dev", "--record", "r.txt"}, true},
+        {{"--headless"}, true},
+        {{"sim"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto o = app::parse_options(c.args, error);
+        ASSERT_TRUE(o.has_value()) << error;
+        EXPECT_EQ(o->session.developer_keys, c.on) << (c.args.empty() ? "(no flags)" : c.args[0]);
+    }
+    std::string error;
+    EXPECT_FALSE(app::parse_options({"--headless", "--dev"}, error).has_value());
+    EXPECT_NE(error.find("belong to the window"), std::string::npos) << error;
+    EXPECT_NE(app::usage_text().find("--dev "), std::string::npos);
 }
 
 }  // namespace

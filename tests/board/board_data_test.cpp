@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "devices/limits.hpp"
 #include "scenes/game_data.hpp"
 #include "support/temp_dir.hpp"
 
@@ -171,12 +172,53 @@ TEST_F(BoardData, AConfigurationFileMustBeAFileOfWholeCountsWhereCountsAreAsked)
         else
             fs::create_directory(over);
         std::string error;
-        EXPECT_FALSE(scenes::load_game_data(dir, over, error).has_value());
+        EXPECT_FALSE(scenes::load_game_data(dir, {.file = over}, error).has_value());
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
     std::ofstream(dir / "override.json") << R"({"ads": {"interstitial_free_levels": 3.0}})";
     std::string error;
-    auto data = scenes::load_game_data(dir, dir / "override.json", error);
+    auto data = scenes::load_game_data(dir, {.file = dir / "override.json"}, error);
     ASSERT_TRUE(data) << error;
     EXPECT_EQ(data->config.ads.interstitial_free_levels, 3);
+}
+
+// Every configuration and data file is bounded in size and in nesting, checked
+// while reading, with an error that names the limit; a recorded configuration
+// given in memory is held to the same limits as a file.
+TEST_F(BoardData, ConfigurationAndDataFilesAreBoundedWhereverTheyComeFrom) {
+    const std::string deep = "{\"ads\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const std::string too_deep = "nested deeper than 64 levels, the limit for JSON";
+    const struct {
+        const char* name;
+        scenes::ConfigOverride over;
+        const char* spoiled;  // a data file made one byte too large, or null
+        std::string expected;
+    } cases[] = {
+        {"a device", {.file = "/dev/zero"}, nullptr, "/dev/zero: is a device, not a file"},
+        {"a deep file", {.file = dir / "deep.json"}, nullptr, (dir / "deep.json").string() + ": " + too_deep},
+        {"a large file", {.file = dir / "large.json"}, nullptr,
+         (dir / "large.json").string() + ": larger than 1 MiB, the limit for a configuration file"},
+        {"deep text", {.text = deep}, nullptr, "the recorded configuration: " + too_deep},
+        {"large text", {.text = "{}" + std::string(1u << 20, ' ')}, nullptr,
+         "the recorded configuration: larger than 1 MiB, the limit for a configuration file"},
+        {"text that is no object", {.text = "[1]"}, nullptr, "the recorded configuration: must be a JSON object"},
+        {"a large data file", {}, "levels.json", (dir / "levels.json").string() + ": larger than 16 MiB, the limit for a data file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::ofstream(dir / "deep.json") << deep;
+        std::ofstream(dir / "large.json") << "{}";
+        fs::resize_file(dir / "large.json", platform::kConfigFileLimit.bytes + 1);
+        if (c.spoiled) fs::resize_file(dir / c.spoiled, platform::kDataFileLimit.bytes + 1);
+        std::string error;
+        EXPECT_FALSE(scenes::load_game_data(dir, c.over, error).has_value());
+        EXPECT_EQ(error, c.expected);
+    }
+    SetUp();
+    std::string error;
+    auto data = scenes::load_game_data(dir, {.text = R"({"ads": {"rewarded_seconds": 2.5}})"}, error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(data->config.ads.rewarded_seconds, 2.5);
+    EXPECT_EQ(data->config_override.dump(), R"({"ads":{"rewarded_seconds":2.5}})") << "what a recording notes";
 }

@@ -60,7 +60,7 @@ TEST_F(Profile, ResetRestoresEveryDefaultThroughTheReload) {
 }
 
 TEST_F(Profile, DeveloperKeys) {
-    start();
+    start({.memory_prefs = true, .developer_keys = true});
     boot();
     enter_levels();
     GameManager& gm = *GameManager::instance;
@@ -83,4 +83,21 @@ TEST_F(Profile, DeveloperKeys) {
     step();
     EXPECT_EQ(gm.getlevel(), 0);
     EXPECT_EQ(gm.getcoin(), 0);
+}
+
+// A player's run (a window without --dev, the web page) has no developer keys:
+// U, R, M and N change nothing.
+TEST_F(Profile, DeveloperKeysAreDeadInAPlayersRun) {
+    start();
+    boot();
+    enter_levels();
+    GameManager& gm = *GameManager::instance;
+    gm.setcoin(123456);
+    const auto before = prefs().all();
+    for (char k : {'U', 'R', 'M', 'N', 'u'}) {
+        engine().input().queue_key(k);
+        step(2);
+    }
+    EXPECT_EQ(prefs().all(), before);
+    EXPECT_EQ(gm.getcoin(), 123456);
 }

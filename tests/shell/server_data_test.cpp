@@ -383,6 +383,9 @@ TEST(ShellServerDataRecord, ReadsTheFiveMembersAndIgnoresOthers) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(game::read_data(bad, error));
     }
+    // Nested past the depth every JSON the game reads is held to.
+    EXPECT_FALSE(game::read_data("{\"Name\": \"N\", \"x\": " + std::string(64, '[') + std::string(64, ']') + "}", error));
+    EXPECT_EQ(error, "not one JSON object: nested deeper than 64 levels, the limit for JSON");
 }
 
 TEST(ShellServerDataRecord, StoreIdentifiers) {
