@@ -19,6 +19,10 @@ inline constexpr ReadLimit kDataFileLimit{16u << 20, "a data file"};            
 inline constexpr ReadLimit kCachedPictureLimit{16u << 20, "a cached picture"};  // a promotion picture (a few KiB)
 inline constexpr ReadLimit kFontFileLimit{64u << 20, "a font"};                 // DejaVu Sans: 740 KiB
 
+// The preference store and its log, checked before SQLite opens them (about
+// forty small keys: a few KiB). One past it is left alone, not taken for damage.
+inline constexpr ReadLimit kPrefsStoreLimit{64u << 20, "a preference store"};
+
 // Scripts and recordings, read line by line from a file, a pipe or standard
 // input: each line, and the whole (an hour of play records to a few MiB).
 inline constexpr ReadLimit kScriptLimit{64u << 20, "a script"};

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "devices/limits.hpp"
 #include "devices/log.hpp"
 #include "devices/prefs.hpp"
 
@@ -43,7 +44,7 @@ public:
 
     // The most bytes the store file, and its log, may hold: far above a real
     // store (about forty small keys in a few 1 KiB pages).
-    static constexpr std::uintmax_t kMostBytes = std::uintmax_t{64} * 1024 * 1024;
+    static constexpr std::uintmax_t kMostBytes = kPrefsStoreLimit.bytes;
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
