@@ -2,6 +2,7 @@
 
 #include "runtime/effects.hpp"
 #include "scenes/promo_panel.hpp"
+#include "scenes/sell_zone.hpp"
 #include "scenes/settings_panel.hpp"
 #include "scenes/spin_scene.hpp"
 #include "scenes/ui_builder.hpp"
@@ -202,6 +203,9 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui_button(e, ui.new_character_warrior_panel->child(0),
               {.name = "btn_close_new_character_warrior_panel", .rect = {300, 840, 300, 110}, .color = palette::fight,
                .caption = "OK", .action = [&ui] { ui.btn_close_new_character_warrior_panel(); }});
+
+    // The sell zone over the controls' row, and the panel a costly unit's sale waits on.
+    s.sell = &build_sell_zone(e, ingame, control, modal(e, &root, "sell_confirm_panel", {90, 520, 900, 820}, "SELL?"));
 
     ui.setting_panel = &modal(e, &root, "setting_panel", {140, 520, 800, 880}, "SETTINGS");
     // More games sits where a player looks for it: in the settings.
