@@ -49,6 +49,7 @@ std::span<const NamedObject> named_objects() {
         {"msg_reward_video", K::object},
         {"guide_hand", K::object},
         {"guide_glow", K::object},
+        {"guide_caption", K::object},
         {"sell_zone", K::object},
         {"sell_confirm_panel", K::object},
         // screen labels

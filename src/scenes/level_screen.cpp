@@ -244,6 +244,12 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     guide.buy_melee = ui.btn_monster_;
     guide.buy_archer = ui.btn_warrior_;
     guide.board_controls = &control;
+    guide.sell_zone = s.sell->zone;
+    guide.caption = &ui_box(e, &root, "guide_caption", {110, 884, 860, 96}, palette::bar_back, 48);
+    guide.caption->get<platform::Image>()->blocks_presses = false;
+    ui_label(e, guide.caption, "guide_caption_text", {0, 0, 860, 96}, "Board full? Drag a unit down to sell it", 42,
+             palette::gold);
+    guide.caption->set_active(false);
 
     return s;
 }
