@@ -202,7 +202,7 @@ void GameController::cancel_drag() {
 
 void GameController::release() {
     if (current_object == nullptr) {
-        clear_drag_looks();
+        forget_drag();  // no drag, or one that never had a target: nothing to drop
         return;
     }
     Cadre* source = cell_of(clicked_object);
