@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devices/json_read.hpp"
+#include "scenes/economy_data.hpp"
 #include "scenes/game_data.hpp"
 #include "scenes/unit_data.hpp"
 
@@ -70,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 check(within(e.local.x, -50, 50) && within(e.local.z, -50, 50));
             }
         }
+    } else {
+        check(!error.empty());
+    }
+    economy::SellRule sell;
+    error.clear();
+    if (scenes::parse_economy(j, "economy.json", sell, error)) {
+        check(sell.refund_percent >= 0 && sell.refund_percent <= 100);
+        check(sell.confirm_level >= 1 && sell.confirm_level <= 10);
     } else {
         check(!error.empty());
     }

@@ -19,6 +19,7 @@
 #include "runtime/ui.hpp"
 #include "runtime/ui_scene.hpp"
 #include "ui/Guide.hpp"
+#include "ui/SellZone.hpp"
 #include "ui/UiManager.hpp"
 
 namespace app {
@@ -48,6 +49,9 @@ std::span<const NamedObject> named_objects() {
         {"msg_reward_video", K::object},
         {"guide_hand", K::object},
         {"guide_glow", K::object},
+        {"guide_caption", K::object},
+        {"sell_zone", K::object},
+        {"sell_confirm_panel", K::object},
         // screen labels
         {"level_nbr_txt", K::label},
         {"txt_mmoney", K::label},
@@ -57,6 +61,9 @@ std::span<const NamedObject> named_objects() {
         {"txt_earning_win", K::label},
         {"txt_video_price_monster", K::label},
         {"txt_video_price_warrior", K::label},
+        {"txt_sell_refund", K::label},
+        {"txt_sell_confirm", K::label},
+        {"txt_sell_confirm_refund", K::label},
         // controls of the screen
         {"btn_fight", K::control},
         {"btn_retr", K::control},
@@ -73,6 +80,8 @@ std::span<const NamedObject> named_objects() {
         {"btn_warrior_ads", K::control},
         {"btn_close_new_character_monster_panel", K::control},
         {"btn_close_new_character_warrior_panel", K::control},
+        {"btn_sell_confirm", K::control},
+        {"btn_sell_keep", K::control},
         // settings, reward spin, splash, promotion
         {"btn_snd", K::control},
         {"btn_vibra", K::control},
@@ -165,14 +174,29 @@ void add_board(ordered_json& s, const game::GameController& gc) {
                 if (auto* w = o->get<game::Warrior>()) units.push_back(unit_json("player", "warrior", static_cast<int>(i), *w));
     }
     s["board"] = board;
-    // What each cell tells the dragging player: "move", "merge", "no" or "none".
+    // What each cell tells the dragging player: "move", "merge", "no" or
+    // "none"; over the sell zone the dragged unit's own cell reads "sell".
     ordered_json drop = ordered_json::array();
     for (const game::Cadre* c : gc.list_cadres) {
         using Cue = game::Cadre::DropCue;
         const Cue cue = c->drop_cue();
-        drop.push_back(cue == Cue::move ? "move" : cue == Cue::merge ? "merge" : cue == Cue::refuse ? "no" : "none");
+        if (gc.over_sell_zone() && &c->object() == gc.clicked_object)
+            drop.push_back("sell");
+        else
+            drop.push_back(cue == Cue::move ? "move" : cue == Cue::merge ? "merge" : cue == Cue::refuse ? "no" : "none");
     }
     s["drop"] = drop;
+    // The sell zone: shown while a unit is held, where it is on the reference
+    // screen, the refund a drop there pays, and whether that drop asks first.
+    ordered_json sell;
+    const game::SellZone* zone = gc.sell_zone;
+    sell["shown"] = zone && zone->shown();
+    sell["over"] = gc.over_sell_zone();
+    sell["refund"] = zone && zone->shown() ? zone->refund() : 0;
+    sell["confirm"] = zone && zone->shown() && zone->asks();
+    const auto* rect = zone && zone->zone ? zone->zone->get<platform::UiRect>() : nullptr;
+    sell["rect"] = rect ? rect_json(rect->screen_rect()) : ordered_json(nullptr);
+    s["sell"] = sell;
     ordered_json free = ordered_json::array();
     for (const game::Cadre* c : gc.list_empty_cadres) free.push_back(slot_of(gc, c));
     s["free"] = free;

@@ -48,7 +48,7 @@ struct LevelRecord {
     double handling_seconds = 0;       // the player's own time: purchases, merges, videos (sim_bot.hpp)
     int purchases = 0;                 // units bought, with coins or by video
     int merges = 0;
-    int sells = 0;                     // units sold (0 until the game can sell)
+    int sells = 0;                     // units sold on the sell zone
     int upgrades = 0;                  // upgrade ranks bought (0 until the game has upgrades)
     int videos = 0;                    // rewarded videos watched: for a purchase and for the spin
     long long coins_start = 0;         // balance when the level first showed

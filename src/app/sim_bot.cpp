@@ -62,6 +62,10 @@ std::optional<std::pair<int, int>> BoardView::pair() const {
     return std::nullopt;
 }
 
+bool BoardView::has(Kind k, int level) const {
+    return std::any_of(cells.begin(), cells.end(), [&](const Cell& c) { return c.kind == k && c.level == level; });
+}
+
 int BoardView::count(Kind k) const {
     return static_cast<int>(std::count_if(cells.begin(), cells.end(), [k](const Cell& c) { return c.kind == k; }));
 }
@@ -127,13 +131,100 @@ bool Bot::visit_board(LevelRecord& r) {
     return true;
 }
 
-// The game has no sell zone yet. Once it has: when BoardView::of(now_).locked(),
-// press the cell of a unit whose sale the next purchase does not undo (the
-// weakest above level 1 of the kind the strategy buys next, so the level-1
-// unit bought into the freed cell meets its equal), `move` over the zone (the
-// state's `drop` reads "sell" there), confirm if the zone asks, release,
-// look(); then ++r.sells, r.handling_seconds += kMergeSeconds, changed = true.
-bool Bot::sell_if_locked(LevelRecord&, bool&) { return true; }
+bool Bot::sell_if_locked(LevelRecord& r, bool& changed) {
+    using K = BoardView::Kind;
+    const BoardView board = BoardView::of(now_);
+    if (board.pair()) return true;  // a merge frees a cell
+    const int free = board.count(K::none);
+    if (free > 1) return true;
+    const bool buys_melee = options_.strategy != Strategy::archers;
+    const bool buys_archers = options_.strategy != Strategy::melee;
+    const bool partner_melee = buys_melee && board.has(K::melee, 1);
+    const bool partner_archer = buys_archers && board.has(K::archer, 1);
+    const int melee_price = profile_int(now_, "coin_monster");
+    const int archer_price = profile_int(now_, "coin_warrior");
+    if (free == 1) {
+        // The last cell is kept for a unit that meets its equal (buy_units);
+        // with no level-1 unit to meet, a second cell makes room for a pair,
+        // which is worth a sale only when a purchase can follow.
+        const int coins = profile_int(now_, "coin");
+        const bool can_buy = (buys_melee && economy::can_afford(coins, melee_price)) ||
+                             (buys_archers && economy::can_afford(coins, archer_price));
+        if (partner_melee || partner_archer || !can_buy) return true;
+    }
+    // The kind the purchases after the sale will be: one that meets its
+    // level-1 equal when there is one, else the strategy's cheaper.
+    const bool any_partner = partner_melee || partner_archer;
+    const bool melee_next = any_partner ? partner_melee && (!partner_archer || melee_price <= archer_price)
+                                        : buys_melee && (!buys_archers || melee_price <= archer_price);
+    const auto slot = unit_to_sell(board, melee_next ? K::melee : K::archer, free == 0);
+    if (!slot) return true;
+    const auto& rect = now_["sell"]["rect"];
+    if (!rect.is_array() || rect.size() != 4) {
+        error_ = "the state gives no rectangle for the sell zone";
+        return false;
+    }
+    const int x = static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2);
+    const int y = static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2);
+    if (!cmd("press " + std::to_string(*slot)) || !cmd("pointer move " + std::to_string(x) + " " + std::to_string(y)) ||
+        !cmd("release") || !cmd("frames 1"))
+        return false;
+    look();
+    r.handling_seconds += kMergeSeconds;
+    if (shown(now_, "btn_sell_confirm")) {
+        if (!cmd("tap btn_sell_confirm") || !cmd("frames 1")) return false;
+        look();
+        r.handling_seconds += kPurchaseSeconds;
+    }
+    if (BoardView::of(now_).cells[static_cast<std::size_t>(*slot)].kind != K::none) {
+        error_ = "a drop of slot " + std::to_string(*slot) + " on the sell zone did not sell it";
+        return false;
+    }
+    ++r.sells;
+    changed = true;
+    return true;
+}
+
+// Which unit a sale takes. The purchases that follow are level-1 units of
+// `bought`; they merge up through that kind's unbroken run of levels on the
+// board (1, 2, 3, ... as far as each is there; two purchases make the 2 when
+// no 1 is there) into one unit a level above the run. Selling from the run
+// would only cut that climb short, and a unit at its kind's top is what no
+// merge can make again. Of the rest, the one with the least strength (health
+// x damage per second, from the unit table) goes, if it is weaker than the
+// unit the climb makes: a sale must pay for itself in strength. When nothing
+// qualifies, a full board (`must`) still gives up its weakest unit: a board
+// must never stay locked.
+std::optional<int> Bot::unit_to_sell(const BoardView& board, BoardView::Kind bought, bool must) const {
+    using K = BoardView::Kind;
+    const auto& table = session_.data().unit_table;
+    auto strength = [&](K kind, int level) {
+        const auto& row = (kind == K::melee ? table.melee : table.archer)[static_cast<std::size_t>(level - 1)];
+        return static_cast<double>(row.health) * row.damage / row.time_between_hit;
+    };
+    int run_top = 1;
+    while (run_top < top_level(bought) && board.has(bought, run_top + 1)) ++run_top;
+    const double made = run_top < top_level(bought) ? strength(bought, run_top + 1) : 0.0;
+    std::optional<int> best, weakest;
+    double best_strength = 0, weakest_strength = 0;
+    for (std::size_t i = 0; i < board.cells.size(); ++i) {
+        const BoardView::Cell& c = board.cells[i];
+        if (c.kind == K::none) continue;
+        const int slot = static_cast<int>(i);
+        const double s = strength(c.kind, c.level);
+        if (!weakest || s < weakest_strength) {
+            weakest = slot;
+            weakest_strength = s;
+        }
+        const bool in_run = c.kind == bought && c.level <= run_top;
+        if (in_run || c.level >= top_level(c.kind) || s >= made) continue;
+        if (!best || s < best_strength) {
+            best = slot;
+            best_strength = s;
+        }
+    }
+    return best ? best : must ? weakest : std::nullopt;
+}
 
 // The game has no upgrades yet. Once it has: tap the level screen's upgrade
 // control, tap each rank's buy button while its price is covered, close the
@@ -151,16 +242,21 @@ bool Bot::buy_units(LevelRecord& r, bool& changed) {
         const int coins = profile_int(now_, "coin");
         const int melee_price = profile_int(now_, "coin_monster");
         const int archer_price = profile_int(now_, "coin_warrior");
-        const bool pay_melee = melee_ok && shown(now_, "btn_monster_") && economy::can_afford(coins, melee_price);
-        const bool pay_archer = archer_ok && shown(now_, "btn_warrior_") && economy::can_afford(coins, archer_price);
+        // The last free cell takes only a unit that meets its equal there: any
+        // other would lock the board.
+        const bool last_cell = board.count(K::none) == 1;
+        const bool fits_melee = melee_ok && (!last_cell || board.has(K::melee, 1));
+        const bool fits_archer = archer_ok && (!last_cell || board.has(K::archer, 1));
+        const bool pay_melee = fits_melee && shown(now_, "btn_monster_") && economy::can_afford(coins, melee_price);
+        const bool pay_archer = fits_archer && shown(now_, "btn_warrior_") && economy::can_afford(coins, archer_price);
         bool video = false;
         std::string tap;
         if (pay_melee || pay_archer) {
             tap = pay_melee && (!pay_archer || melee_price <= archer_price) ? "btn_monster_" : "btn_warrior_";
         } else if (options_.ads && !purchase_video_) {
             // One video a level, for the kind the board has fewer of.
-            const bool video_melee = melee_ok && shown(now_, "btn_monster_ads");
-            const bool video_archer = archer_ok && shown(now_, "btn_warrior_ads");
+            const bool video_melee = fits_melee && shown(now_, "btn_monster_ads");
+            const bool video_archer = fits_archer && shown(now_, "btn_warrior_ads");
             if (!video_melee && !video_archer) return true;
             const bool melee_first = board.count(K::melee) <= board.count(K::archer);
             tap = video_melee && (!video_archer || melee_first) ? "btn_monster_ads" : "btn_warrior_ads";

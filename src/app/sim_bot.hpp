@@ -7,16 +7,21 @@
 // round changed anything:
 //
 //   1. sell     when the board is locked (full, no pair to merge), drag the
-//               weakest unit onto the sell zone, so a purchase can follow;
+//               unit whose loss costs the least strength onto the sell zone
+//               (sim_bot.cpp says which), so a purchase can follow; also with
+//               one free cell and no level-1 unit there to meet a purchase,
+//               when the coins pay one (a second cell makes room for a pair);
 //   2. upgrade  buy the upgrade ranks the coins cover, from the upgrade panel;
 //   3. buy      units of the strategy's kind while a cell is free and the coins
 //               pay (the eager strategy merges after every purchase); with ads,
-//               once a level, a unit by video when the coins cannot pay;
+//               once a level, a unit by video when the coins cannot pay; the
+//               last free cell only for a unit that meets its level-1 equal,
+//               so no purchase locks the board;
 //   4. merge    every pair of equal units below their kind's top level.
 //
-// Steps 1 and 2 wait for the game: it has no sell zone or upgrade panel yet,
-// so each is a named step that does nothing and records 0. Adding one is a
-// few driver commands in its function (sim_bot.cpp says which).
+// Step 2 waits for the game: it has no upgrade panel yet, so it is a named
+// step that does nothing and records 0. Adding it is a few driver commands in
+// its function (sim_bot.cpp says which).
 //
 // After a win the bot leaves the reward spin as soon as it can: No Thanks,
 // or, with ads, Claim and the video. After a loss it taps Retry and visits the
@@ -25,7 +30,8 @@
 // Time is counted in two parts. Game seconds are what the game makes the
 // player wait: each fight and its result sequence, from the Fight tap to the
 // next board. Handling seconds are the player's own: 1 s a purchase (an
-// upgrade too), 1.5 s a merge (a sale too: both are drags), and the configured
+// upgrade too, and the tap that confirms a costly sale), 1.5 s a merge (a sale
+// too: both are drags), and the configured
 // length of every rewarded video (data/config.json, ads.rewarded_seconds).
 // The driver plays videos with no delay, so their length is counted once,
 // in handling.
@@ -63,6 +69,7 @@ struct BoardView {
     // Full with nothing to merge: no purchase can follow until a unit goes.
     [[nodiscard]] bool locked() const { return full() && !pair(); }
     [[nodiscard]] int count(Kind k) const;
+    [[nodiscard]] bool has(Kind k, int level) const;
     [[nodiscard]] int top(Kind k) const;  // strongest level of that kind, 0 if none
 };
 
@@ -91,6 +98,8 @@ private:
     bool buy_units(LevelRecord& r, bool& changed);
     bool merge_pairs(LevelRecord& r, bool& changed);
     bool merge_one(const std::pair<int, int>& cells, LevelRecord& r);
+    // The slot sell_if_locked drags to the zone; nullopt: none worth selling.
+    [[nodiscard]] std::optional<int> unit_to_sell(const BoardView& board, BoardView::Kind bought, bool must) const;
 
     // Fight, then leave its result for the next board; `won` says which it was.
     bool fight(LevelRecord& r, bool& won);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/unit_levels.hpp"
+#include "economy/refunds.hpp"
 #include "runtime/effects.hpp"
 #include "runtime/look.hpp"
 #include "runtime/scene.hpp"
@@ -24,6 +25,9 @@ public:
     bool active = false;              // the drag's source, then its current drop target
     monster_type_enum monster_type = monster_type_enum::none;
     warrior_type_enum warrior_type = warrior_type_enum::none;
+    // Coins paid for the purchases the held unit was merged from (a video's
+    // unit is free); kUnknownCost when its save predates costs. Saved with the slot.
+    int cost = economy::kUnknownCost;
     std::vector<platform::Object*> list_dinosaurs;  // entry k-1: melee level k (ten)
     std::vector<platform::Object*> list_warriors;   // entry k-1: ranged level k (nine or more)
     platform::Object* dinosaur_parent = nullptr;    // holds the melee objects; dragged

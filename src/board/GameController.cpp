@@ -38,6 +38,7 @@ void GameController::load_data_from_saved_cadres() {
             platform::Object* o = c.list_dinosaurs[static_cast<std::size_t>(m - 1)];
             c.active_monster = o->get<Monster>();
             c.has_din = true;
+            c.cost = gm.get_save_cost(slot);
             o->set_active(true);
             players_scripts->list_active_monsters.push_back(c.active_monster);
         } else {
@@ -45,6 +46,7 @@ void GameController::load_data_from_saved_cadres() {
             platform::Object* o = c.list_warriors[static_cast<std::size_t>(w - 1)];
             c.active_warrior = o->get<Warrior>();
             c.has_warrior = true;
+            c.cost = gm.get_save_cost(slot);
             o->set_active(true);
             players_scripts->list_active_warriors.push_back(c.active_warrior);
         }
@@ -70,6 +72,8 @@ void GameController::save_details_cadres() {
     for (std::size_t i = 0; i < list_cadres.size(); ++i) {
         const Cadre& c = *list_cadres[i];
         const int slot = static_cast<int>(i);
+        // What the unit cost goes with it; an empty cell keeps no cost.
+        gm.set_save_cost(slot, c.has_din || c.has_warrior ? c.cost : economy::kUnknownCost);
         if (c.has_warrior) {
             gm.set_save_warrior(slot, to_int(c.warrior_type));
             continue;
@@ -84,24 +88,26 @@ void GameController::save_details_cadres() {
     }
 }
 
-void GameController::add_monster_to_scene() {
+void GameController::add_monster_to_scene(int paid) {
     if (list_empty_cadres.empty()) {
         engine().log().info("list is empty");
         return;
     }
     Cadre* c = list_empty_cadres.front();
     c->add_monster(!game_start);  // a video that ends after Fight: placed and saved, out of the fight
+    c->cost = paid;
     if (c->effect_one) c->effect_one->play();
     delete_from_list_cadres(c);
 }
 
-void GameController::add_warrior_to_scene() {
+void GameController::add_warrior_to_scene(int paid) {
     if (list_empty_cadres.empty()) {
         engine().log().info("list is empty");
         return;
     }
     Cadre* c = list_empty_cadres.front();
     c->add_warrior(!game_start);
+    c->cost = paid;
     if (c->effect_one) c->effect_one->play();
     delete_from_list_cadres(c);
 }

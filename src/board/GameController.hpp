@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/refunds.hpp"
 #include "runtime/camera.hpp"
 #include "runtime/engine.hpp"
 
@@ -21,6 +22,7 @@ namespace game {
 class Cadre;
 class Enemies;
 class Players;
+class SellZone;
 
 class GameController : public platform::Behaviour {
 public:
@@ -52,6 +54,8 @@ public:
     Enemies* enemies_script = nullptr;
     Players* players_scripts = nullptr;
     std::vector<LevelTemplate> levels_list;  // entry n: the enemy group of level n, then the endless laps
+    SellZone* sell_zone = nullptr;           // shown while a unit is held; a drop on it sells
+    economy::SellRule sell_rule;             // data/economy.json
 
     void start() override;
     void update() override;
@@ -60,8 +64,10 @@ public:
     void load_data_from_saved_cadres();
     void get_actual_level();
     void save_details_cadres();
-    void add_monster_to_scene();
-    void add_warrior_to_scene();
+    // `paid`: the coins the purchase cost, which the cell remembers (0: a
+    // video's unit, free).
+    void add_monster_to_scene(int paid = 0);
+    void add_warrior_to_scene(int paid = 0);
     void get_to_list_empty_cadres(Cadre* cdr);
     void delete_from_list_cadres(Cadre* cdr);
     void get_list_empty_cadres_start_game();
@@ -70,6 +76,19 @@ public:
     void active_move();
     void select_cadre();
     void move_object();
+
+    // Selling (GameController_sell.cpp). What selling the unit on `cell` pays,
+    // and whether the sale waits for a second gesture.
+    [[nodiscard]] int refund_for(const Cadre& cell) const;
+    [[nodiscard]] bool sale_asks(const Cadre& cell) const;
+    // Sells the unit on `cell`: the cell is emptied as the source of a move
+    // is, the refund credited, and both saved in one write. False (nothing
+    // done) on an empty cell.
+    bool sell(Cadre& cell);
+    // The held unit is over the sell zone: a release there sells it.
+    [[nodiscard]] bool over_sell_zone() const { return over_sell_zone_; }
+    // Units sold since the scene was loaded.
+    [[nodiscard]] int sales() const { return sales_; }
 
     // The level group created by get_actual_level(), if any.
     [[nodiscard]] platform::Object* level_object() const { return level_object_.get(); }
@@ -86,6 +105,15 @@ private:
     // flash; the upgrade sound, or on a new level the camera's kick).
     void merge_feedback(Cadre& target, bool new_level);
     void put_back(Cadre& source);
+    // Whether a drop of the source's unit on `target` merges: an equal unit
+    // below its kind's top level (two top-level units make nothing higher).
+    [[nodiscard]] bool merges_with(const Cadre& source, const Cadre& target) const;
+    // Lights the drop target in the look of what a release there does.
+    void show_target_cue(Cadre& target, const Cadre& source);
+    // The drag's step over the sell zone; false when the finger is not on it.
+    bool hover_sell_zone();
+    // A release over the sell zone: sells, or asks first for a costly unit.
+    void drop_on_sell_zone(Cadre& source);
     // The "no" cue on `cell` (nullptr: on no cell), taken off the cell that had it.
     void show_refused(Cadre* cell);
     // Takes off the looks of a drag: the "no" cue and the lifted unit.
@@ -94,6 +122,9 @@ private:
 
     platform::ObjectRef level_object_;
     platform::Look* held_look_ = nullptr;  // the dragged unit's look, drawn lifted
+    bool over_sell_zone_ = false;          // the finger is over the sell zone
+    bool zone_was_target_ = false;         // the zone was the target after the cell last lit
+    int sales_ = 0;
 };
 
 }  // namespace game

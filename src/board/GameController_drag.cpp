@@ -5,9 +5,15 @@
 // picks the drop target (the last acceptable cell under the pointer, so a
 // release off the board or over a cell that cannot take the unit lands on the
 // cell passed before) and moves the unit's parent under the finger at height
-// 0.5. The release merges with an equal unit, moves to an empty cell or puts
-// the unit back, and goes idle again. A unit never travels between cells: the
-// source's parent returns to its anchor and the target shows its own copy.
+// 0.5. While a unit is held the sell zone shows; over it, it is the target of
+// its own and a release there sells (GameController_sell.cpp). The release
+// merges with an equal unit, moves to an empty cell or puts the unit back, and
+// goes idle again. A unit never travels between cells: the source's parent
+// returns to its anchor and the target shows its own copy.
+//
+// Two equal units at their kind's top level make nothing higher: such a cell
+// refuses the drop like a cell of another level, rather than letting one of
+// the two vanish.
 #include <glm/glm.hpp>
 
 #include "battle/Monster.hpp"
@@ -18,6 +24,7 @@
 #include "audio/SoundManager.hpp"
 #include "devices/log.hpp"
 #include "profile/GameManager.hpp"
+#include "ui/SellZone.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {
@@ -34,6 +41,8 @@ int levels_made() {
     const GameManager& gm = GameManager::current();
     return gm.get_count_active_monster() + gm.get_count_active_warrior();
 }
+
+int level_of(const Cadre& c, bool monster) { return monster ? to_int(c.monster_type) : to_int(c.warrior_type); }
 
 }  // namespace
 
@@ -85,43 +94,59 @@ void GameController::active_move() {
     }
     held_look_ = c->unit_look(type_move == "monster");
     if (held_look_) held_look_->held = true;
+    if (sell_zone) sell_zone->show(refund_for(*c), sale_asks(*c));
 }
 
 void GameController::select_cadre() {
     if (!can_move) return;
+    if (hover_sell_zone()) return;
     auto hit = cast(cadre_layer);
     Cadre* c = hit ? cell_of(hit->object) : nullptr;
     Cadre* source = cell_of(clicked_object);
     if (!c || !source) {
         show_refused(nullptr);
+        // Back off the zone onto no cell: the last target holds, lit again.
+        if (Cadre* target = cell_of(current_object); target && source) show_target_cue(*target, *source);
         return;
     }
     const bool empty = !c->has_din && !c->has_warrior;
-    const bool acceptable = empty || c->active ||
-                            (type_move == "monster" && c->monster_type == source->monster_type) ||
-                            (type_move == "warrior" && c->warrior_type == source->warrior_type);
+    const bool acceptable = empty || c->active || merges_with(*source, *c);
     if (!acceptable) {
         show_refused(c);
+        if (Cadre* target = cell_of(current_object)) show_target_cue(*target, *source);
         return;
     }
     show_refused(nullptr);
     engine().log().info(c->object().name());
     current_object = &c->object();
-    // The source cell (the unit goes home) and an empty one take a move; any
-    // other accepting cell holds the dragged unit's equal.
-    c->show_drop_cue(empty || c == source ? Cadre::DropCue::move : Cadre::DropCue::merge);
+    show_target_cue(*c, *source);
     if (previous_object == nullptr) {
         previous_object = current_object;
-    } else if (current_object != previous_object) {
+    } else if (current_object != previous_object || zone_was_target_) {
         UiManager::current()._vibrate();
         c->active = true;
         Cadre* previous = cell_of(previous_object);
-        if (previous) {
+        if (previous && previous != c) {
             previous->active = false;
             previous->hide_color_cadre();
         }
         previous_object = current_object;
     }
+    zone_was_target_ = false;
+}
+
+bool GameController::merges_with(const Cadre& source, const Cadre& target) const {
+    const bool monster = type_move == "monster";
+    if (monster ? !target.has_din : !target.has_warrior) return false;
+    const int level = level_of(source, monster);
+    return level_of(target, monster) == level && level < (monster ? kTopMonsterLevel : kTopWarriorLevel);
+}
+
+void GameController::show_target_cue(Cadre& target, const Cadre& source) {
+    // The source cell (the unit goes home) and an empty one take a move; any
+    // other accepting cell holds the dragged unit's equal.
+    const bool empty = !target.has_din && !target.has_warrior;
+    target.show_drop_cue(empty || &target == &source ? Cadre::DropCue::move : Cadre::DropCue::merge);
 }
 
 void GameController::move_object() {
@@ -152,6 +177,9 @@ void GameController::clear_drag_looks() {
 
 void GameController::forget_drag() {
     clear_drag_looks();
+    if (sell_zone) sell_zone->hide();
+    over_sell_zone_ = false;
+    zone_was_target_ = false;
     character = nullptr;
     current_object = nullptr;
     clicked_object = nullptr;
@@ -174,24 +202,30 @@ void GameController::cancel_drag() {
 
 void GameController::release() {
     if (current_object == nullptr) {
-        clear_drag_looks();
+        forget_drag();  // no drag, or one that never had a target: nothing to drop
         return;
     }
     Cadre* source = cell_of(clicked_object);
     Cadre* target = cell_of(current_object);
     if (!source || !target) return;
     target->hide_color_cadre();
-    const bool monster = type_move == "monster";
-    const int target_level = monster ? to_int(target->monster_type) : to_int(target->warrior_type);
-    const int source_level = monster ? to_int(source->monster_type) : to_int(source->warrior_type);
+    if (over_sell_zone_) {
+        target->active = false;
+        source->active = false;
+        drop_on_sell_zone(*source);
+        forget_drag();
+        return;
+    }
     if (target == source) {
         put_back(*source);
-    } else if (target_level != 0 && target_level != source_level) {
-        put_back(*source);
-    } else if (target_level == source_level) {
+    } else if (!target->has_din && !target->has_warrior) {
+        move_unit(*source, *target);
+    } else if (merges_with(*source, *target)) {
         merge(*source, *target);
     } else {
-        move_unit(*source, *target);
+        // Another level, or two units at the top: the hover rule keeps such
+        // a cell from becoming the target; should it be, the unit goes home.
+        put_back(*source);
     }
     target->active = false;
     forget_drag();
@@ -200,7 +234,11 @@ void GameController::release() {
 void GameController::merge(Cadre& source, Cadre& target) {
     if (target.effect_two) target.effect_two->play();
     const int made_before = levels_made();
-    if (type_move == "monster") {
+    const bool monster = type_move == "monster";
+    // The merged unit cost what both did.
+    target.cost = economy::merged_cost(source.cost, target.cost, level_of(target, monster));
+    source.cost = economy::kUnknownCost;
+    if (monster) {
         source.has_din = false;
         players_scripts->remove_from_list_monster(source.active_monster);
         players_scripts->remove_from_list_monster(target.active_monster);
@@ -237,6 +275,8 @@ void GameController::merge_feedback(Cadre& target, bool new_level) {
 }
 
 void GameController::move_unit(Cadre& source, Cadre& target) {
+    target.cost = source.cost;  // what the unit cost moves with it
+    source.cost = economy::kUnknownCost;
     if (type_move == "monster") {
         source.has_din = false;
         target.has_din = true;

@@ -22,21 +22,26 @@ namespace {
 constexpr const char* kFirstTime = "firsttime_genaral";
 constexpr const char* kGuideSteps = "guide_steps";
 
-// "monster_type" + slot in plain decimal. The board's keys are built once, and
-// a copy of one fits the short-string buffer, so a board save allocates no key
+// The three keys of a board slot: its melee level, its ranged level and what
+// its unit cost.
+enum class SlotKey { monster, warrior, cost };
+constexpr const char* kSlotPrefixes[] = {"monster_type", "warrior_type", "cost_type"};
+
+// Prefix + slot in plain decimal. The board's keys are built once, and a copy
+// of one fits the short-string buffer, so a board save allocates no key
 // strings.
-std::string slot_key(bool monster, int index) {
+std::string slot_key(SlotKey kind, int index) {
     static const auto keys = [] {
-        std::array<std::array<std::string, GameManager::kSlots>, 2> k;
-        for (int i = 0; i < GameManager::kSlots; ++i) {
-            k[0][static_cast<std::size_t>(i)] = "monster_type" + std::to_string(i);
-            k[1][static_cast<std::size_t>(i)] = "warrior_type" + std::to_string(i);
-        }
+        std::array<std::array<std::string, GameManager::kSlots>, std::size(kSlotPrefixes)> k;
+        for (std::size_t p = 0; p < k.size(); ++p)
+            for (int i = 0; i < GameManager::kSlots; ++i)
+                k[p][static_cast<std::size_t>(i)] = kSlotPrefixes[p] + std::to_string(i);
         return k;
     }();
-    if (index >= 0 && index < GameManager::kSlots) return keys[monster ? 0 : 1][static_cast<std::size_t>(index)];
+    const auto p = static_cast<std::size_t>(kind);
+    if (index >= 0 && index < GameManager::kSlots) return keys[p][static_cast<std::size_t>(index)];
     // Out-of-board slots are not expected; they still name a key of their own.
-    return (monster ? "monster_type" : "warrior_type") + std::to_string(index);
+    return kSlotPrefixes[p] + std::to_string(index);
 }
 
 }  // namespace
@@ -102,16 +107,32 @@ void GameManager::set_name_from_server(const std::string& name) { engine().prefs
 std::string GameManager::get_ID_from_server() const { return engine().prefs().get_string("ID_server"); }
 void GameManager::set_ID_from_server(const std::string& id) { engine().prefs().set_string("ID_server", id); }
 
-int GameManager::get_save_monster(int index) const { return engine().prefs().get_int(slot_key(true, index)); }
-void GameManager::set_save_monster(int index, int type) { engine().prefs().set_int(slot_key(true, index), type); }
+int GameManager::get_save_monster(int index) const { return engine().prefs().get_int(slot_key(SlotKey::monster, index)); }
+void GameManager::set_save_monster(int index, int type) { engine().prefs().set_int(slot_key(SlotKey::monster, index), type); }
 int GameManager::get_guide_steps() const {
     const platform::Prefs& p = engine().prefs();
     return p.has_key(kGuideSteps) ? p.get_int(kGuideSteps) : -1;
 }
 void GameManager::set_guide_steps(int mask) { engine().prefs().set_int(kGuideSteps, mask); }
 
-int GameManager::get_save_warrior(int index) const { return engine().prefs().get_int(slot_key(false, index)); }
-void GameManager::set_save_warrior(int index, int type) { engine().prefs().set_int(slot_key(false, index), type); }
+int GameManager::get_save_warrior(int index) const { return engine().prefs().get_int(slot_key(SlotKey::warrior, index)); }
+void GameManager::set_save_warrior(int index, int type) { engine().prefs().set_int(slot_key(SlotKey::warrior, index), type); }
+
+// A stored cost below zero (a hand-edited store) is as unknown as an absent one.
+int GameManager::get_save_cost(int index) const {
+    const platform::Prefs& p = engine().prefs();
+    const std::string key = slot_key(SlotKey::cost, index);
+    return p.has_key(key) ? std::max(economy::kUnknownCost, p.get_int(key)) : economy::kUnknownCost;
+}
+void GameManager::set_save_cost(int index, int coins) {
+    platform::Prefs& p = engine().prefs();
+    const std::string key = slot_key(SlotKey::cost, index);
+    if (coins < 0) {
+        if (p.has_key(key)) p.delete_key(key);
+        return;
+    }
+    p.set_int(key, coins);
+}
 
 void GameManager::save_monster_details() {
     for (int i = 0; i < kSlots; ++i) set_save_monster(i, 0);
@@ -145,6 +166,10 @@ void GameManager::onstartfirsttime() {
     save_warrior_details();
     set_save_monster(2, 1);
     set_save_warrior(12, 1);
+    // A reset leaves no cost behind, and the two units a new player is given are free.
+    for (int i = 0; i < kSlots; ++i) set_save_cost(i, economy::kUnknownCost);
+    set_save_cost(2, 0);
+    set_save_cost(12, 0);
     p.set_int(kFirstTime, 0);
 }
 

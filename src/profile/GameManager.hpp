@@ -6,6 +6,7 @@
 #include <string>
 
 #include "economy/prices.hpp"
+#include "economy/refunds.hpp"
 #include "runtime/scene.hpp"
 
 namespace game {
@@ -53,6 +54,11 @@ public:
     void set_save_monster(int index, int type);
     int get_save_warrior(int index) const;
     void set_save_warrior(int index, int type);
+    // What the unit on a slot cost in coins (economy/refunds.hpp); kUnknownCost
+    // while the key is absent (a save from before costs were kept). A negative
+    // cost (unknown, or no unit) removes the key.
+    int get_save_cost(int index) const;
+    void set_save_cost(int index, int coins);
     void save_monster_details();  // all fifteen melee slots to 0
     void save_warrior_details();  // all fifteen ranged slots to 0
 

@@ -199,6 +199,8 @@ BoardScene build_board(platform::Engine& e, const GameData& data, const LevelScr
     gc.game_run = true;
     gc.players_scripts = &players;
     gc.enemies_script = &enemies;
+    gc.sell_zone = screen.sell;
+    gc.sell_rule = data.sell_rule;
     for (int slot = 0; slot < kColumns * kRows; ++slot) gc.list_cadres.push_back(&build_cell(e, slot, data.unit_table));
     for (std::size_t n = 0; n < data.level_defs.size(); ++n) {
         const LevelDef& def = data.level_defs[n];

@@ -5,6 +5,7 @@
 
 #include "devices/files.hpp"
 #include "devices/json_read.hpp"
+#include "scenes/economy_data.hpp"
 
 namespace scenes {
 
@@ -135,6 +136,9 @@ std::optional<GameData> load_game_data(const std::filesystem::path& data_dir, co
     }
     if (!parse_units(data.units, (data_dir / "units.json").string(), data.unit_table, error)) return std::nullopt;
     if (!parse_levels(data.levels, (data_dir / "levels.json").string(), data.level_defs, error)) return std::nullopt;
+    if (auto j = read_json_file(data_dir / "economy.json", platform::kDataFileLimit, error);
+        !j || !parse_economy(*j, (data_dir / "economy.json").string(), data.sell_rule, error))
+        return std::nullopt;
     return data;
 }
 

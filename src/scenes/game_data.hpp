@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devices/ads_house.hpp"
+#include "economy/refunds.hpp"
 #include "scenes/unit_data.hpp"
 
 namespace scenes {
@@ -32,6 +33,7 @@ struct GameData {
     nlohmann::json levels;  // data/levels.json
     UnitTable unit_table;              // units.json, checked
     std::vector<LevelDef> level_defs;  // levels.json, checked
+    economy::SellRule sell_rule;       // economy.json, "sell"
 };
 
 // Where the configuration override comes from: a file (--config), or its text

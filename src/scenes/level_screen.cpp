@@ -2,6 +2,7 @@
 
 #include "runtime/effects.hpp"
 #include "scenes/promo_panel.hpp"
+#include "scenes/sell_zone.hpp"
 #include "scenes/settings_panel.hpp"
 #include "scenes/spin_scene.hpp"
 #include "scenes/ui_builder.hpp"
@@ -203,6 +204,9 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
               {.name = "btn_close_new_character_warrior_panel", .rect = {300, 840, 300, 110}, .color = palette::fight,
                .caption = "OK", .action = [&ui] { ui.btn_close_new_character_warrior_panel(); }});
 
+    // The sell zone over the controls' row, and the panel a costly unit's sale waits on.
+    s.sell = &build_sell_zone(e, ingame, control, modal(e, &root, "sell_confirm_panel", {90, 520, 900, 820}, "SELL?"));
+
     ui.setting_panel = &modal(e, &root, "setting_panel", {140, 520, 800, 880}, "SETTINGS");
     // More games sits where a player looks for it: in the settings.
     Object& promo = build_promo_panel(e, root, data.config);
@@ -240,6 +244,12 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     guide.buy_melee = ui.btn_monster_;
     guide.buy_archer = ui.btn_warrior_;
     guide.board_controls = &control;
+    guide.sell_zone = s.sell->zone;
+    guide.caption = &ui_box(e, &root, "guide_caption", {110, 884, 860, 96}, palette::bar_back, 48);
+    guide.caption->get<platform::Image>()->blocks_presses = false;
+    ui_label(e, guide.caption, "guide_caption_text", {0, 0, 860, 96}, "Board full? Drag a unit down to sell it", 42,
+             palette::gold);
+    guide.caption->set_active(false);
 
     return s;
 }

@@ -8,6 +8,7 @@
 #include "board/GameController.hpp"
 #include "profile/GameManager.hpp"
 #include "shell/ServerData.hpp"
+#include "ui/SellZone.hpp"
 #include "ui/SpinPrize.hpp"
 #include "ui/UiManager.hpp"
 
@@ -76,7 +77,18 @@ Fields board_fields(const game::GameController& g) {
     return {{"cam", g.cam},
             {"enemies_script", g.enemies_script},
             {"players_scripts", g.players_scripts},
+            {"sell_zone", g.sell_zone},
             {"list_cadres", g.list_cadres.size() == static_cast<std::size_t>(game::GameManager::kSlots)}};
+}
+
+Fields sell_fields(const game::SellZone& s) {
+    return {{"zone", s.zone},
+            {"zone_back", s.zone_back},
+            {"refund_label", s.refund_label},
+            {"board_controls", s.board_controls},
+            {"confirm_panel", s.confirm_panel},
+            {"confirm_text", s.confirm_text},
+            {"confirm_refund", s.confirm_refund}};
 }
 
 Fields cell_fields(const game::Cadre& c) {
@@ -101,6 +113,7 @@ std::vector<platform::Wire> level_scene_wires(const platform::Engine& e) {
     wires_of(w, "Players", e.find_component<game::Players>(true), [](const game::Players& p) {
         return Fields{{"enemies_script", p.enemies_script}};
     });
+    wires_of(w, "SellZone", e.find_component<game::SellZone>(true), sell_fields);
     const auto* board = e.find_component<game::GameController>(true);
     wires_of(w, "GameController", board, board_fields);
     if (board) {

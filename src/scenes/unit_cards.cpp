@@ -17,19 +17,6 @@ namespace {
 
 constexpr float kCardW = 270, kCardH = 240, kCardGap = 35, kRowGap = 20;  // reference pixels
 
-// The unit drawn on a light disc: `backdrop` places the disc, the figure
-// stands a little taller than it.
-Object& unit_picture(platform::Engine& e, Object* parent, const std::string& kind, int level, platform::Rect backdrop,
-                     platform::Color cloth) {
-    Object& disc = ui_box(e, parent, "figure", backdrop, palette::soft_white, backdrop.w * 0.5f);
-    const float over = backdrop.h * 0.08f;
-    Object& unit = ui_box(e, &disc, "unit", {-over, -over * 1.5f, backdrop.w + 2 * over, backdrop.h + 2 * over}, cloth);
-    auto* image = unit.get<platform::Image>();
-    image->sprite = kind == "monster" ? "melee_unit" : "archer_unit";
-    image->sprite_level = level;
-    return disc;
-}
-
 std::string seconds_text(float s) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.1f s", static_cast<double>(s));
@@ -82,6 +69,17 @@ Object& display(platform::Engine& e, Object* body, const std::string& kind, int 
 }
 
 }  // namespace
+
+Object& unit_picture(platform::Engine& e, Object* parent, const std::string& kind, int level, platform::Rect backdrop,
+                     platform::Color cloth) {
+    Object& disc = ui_box(e, parent, "figure", backdrop, palette::soft_white, backdrop.w * 0.5f);
+    const float over = backdrop.h * 0.08f;
+    Object& unit = ui_box(e, &disc, "unit", {-over, -over * 1.5f, backdrop.w + 2 * over, backdrop.h + 2 * over}, cloth);
+    auto* image = unit.get<platform::Image>();
+    image->sprite = kind == "monster" ? "melee_unit" : "archer_unit";
+    image->sprite_level = level;
+    return disc;
+}
 
 void build_unit_cards(platform::Engine& e, const GameData& data, const LevelScreen& screen) {
     game::UiManager& ui = *screen.ui;

@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 
-constexpr int kAll = 1 | 2 | 4;
+constexpr int kAll = 1 | 2 | 4;  // the steps a profile from before the guide knows: all but selling
 constexpr double kDragLoop = 2.4;     // s: press, carry, hold, rest
 constexpr double kPulseLoop = 1.1;    // s of one pulse of a control's glow
 constexpr float kGlowMargin = 16.0f;  // reference px the glow reaches past its control
@@ -40,6 +40,7 @@ const char* Guide::name(Step s) {
         case Step::merge: return "merge";
         case Step::fight: return "fight";
         case Step::buy: return "buy";
+        case Step::sell: return "sell";
         case Step::none: break;
     }
     return "none";
@@ -69,6 +70,7 @@ int Guide::work_out_done_mask() const {
     if (gm.getlevel() > 0 || (board_ && board_->game_start)) done |= bit(Step::fight);
     if (gm.get_actual_coin_monster() > economy::kBasePrice || gm.get_actual_coin_warrior() > economy::kBasePrice)
         done |= bit(Step::buy);
+    if (board_ && board_->sales() > 0) done |= bit(Step::sell);  // a sale writes the store, so this is seen
     return done;
 }
 
@@ -87,8 +89,11 @@ bool Guide::pair_on_board(glm::vec2& from, glm::vec2& to) const {
         for (std::size_t j = i + 1; j < cells.size(); ++j) {
             const Cadre* b = cells[j];
             if (!b) continue;
-            const bool melee = a->has_din && b->has_din && a->monster_type == b->monster_type;
-            const bool archer = a->has_warrior && b->has_warrior && a->warrior_type == b->warrior_type;
+            // Two top-level units make nothing higher: no pair.
+            const bool melee = a->has_din && b->has_din && a->monster_type == b->monster_type &&
+                               to_int(a->monster_type) < kTopMonsterLevel;
+            const bool archer = a->has_warrior && b->has_warrior && a->warrior_type == b->warrior_type &&
+                                to_int(a->warrior_type) < kTopWarriorLevel;
             if (!melee && !archer) continue;
             from = anchor_on_screen(*board_->cam, *a);
             to = anchor_on_screen(*board_->cam, *b);
@@ -96,6 +101,24 @@ bool Guide::pair_on_board(glm::vec2& from, glm::vec2& to) const {
         }
     }
     return false;
+}
+
+bool Guide::locked_board(glm::vec2& from) const {
+    if (!board_ || !board_->cam) return false;
+    const Cadre* weakest = nullptr;
+    int weakest_level = 0;
+    for (const Cadre* c : board_->list_cadres) {
+        if (!c || (!c->has_din && !c->has_warrior)) return false;
+        const int level = c->has_din ? to_int(c->monster_type) : to_int(c->warrior_type);
+        if (!weakest || level < weakest_level) {
+            weakest = c;
+            weakest_level = level;
+        }
+    }
+    glm::vec2 a, b;
+    if (!weakest || pair_on_board(a, b)) return false;
+    from = anchor_on_screen(*board_->cam, *weakest);
+    return true;
 }
 
 Guide::Step Guide::next_step(int done) const {
@@ -108,6 +131,7 @@ Guide::Step Guide::next_step(int done) const {
     glm::vec2 from, to;
     if (!(done & bit(Step::merge)) && pair_on_board(from, to)) return Step::merge;
     if (!(done & bit(Step::fight))) return Step::fight;
+    if (!(done & bit(Step::sell)) && sell_zone && locked_board(from)) return Step::sell;
     if (!(done & bit(Step::buy))) {
         const GameManager& gm = GameManager::current();
         const bool melee = buy_melee && buy_melee->active_in_hierarchy() &&
@@ -143,6 +167,16 @@ void Guide::pulse(const platform::Object& control) {
     point_at({c.x + c.w * 0.66f, c.y + c.h * 0.42f}, 1.0f, k);
 }
 
+void Guide::show_drag(glm::vec2 from, glm::vec2 to) {
+    const auto t = static_cast<float>(std::fmod(engine().time() - shown_since_, kDragLoop));
+    // 0-0.35 press on the unit, 0.35-1.45 carry, 1.45-1.9 hold over the target, then fade.
+    const float carry = smooth((t - 0.35f) / 1.1f);
+    const glm::vec2 at = from + (to - from) * carry;
+    const float press = t < 0.35f ? smooth(t / 0.35f) : t < 1.9f ? 1.0f : 0.0f;
+    const float alpha = t < 1.9f ? 1.0f : std::max(0.0f, 1.0f - (t - 1.9f) / 0.4f);
+    point_at(at, alpha, press);
+}
+
 void Guide::update() {
     if (!hand || !glow) return;
     if (!board_) board_ = engine().find_component<GameController>();
@@ -155,18 +189,22 @@ void Guide::update() {
     }
     hand->set_active(step != Step::none);
     glow->set_active(false);
+    // The zone a sale drops on shows only once a unit is held: the hand's
+    // carry down to it needs saying.
+    if (caption) caption->set_active(step == Step::sell);
     switch (step) {
         case Step::none: return;
         case Step::merge: {
             glm::vec2 from, to;
-            if (!pair_on_board(from, to)) return;
-            const auto t = static_cast<float>(std::fmod(engine().time() - shown_since_, kDragLoop));
-            // 0-0.35 press on the first unit, 0.35-1.45 carry, 1.45-1.9 hold on its equal, then fade.
-            const float carry = smooth((t - 0.35f) / 1.1f);
-            const glm::vec2 at = from + (to - from) * carry;
-            const float press = t < 0.35f ? smooth(t / 0.35f) : t < 1.9f ? 1.0f : 0.0f;
-            const float alpha = t < 1.9f ? 1.0f : std::max(0.0f, 1.0f - (t - 1.9f) / 0.4f);
-            point_at(at, alpha, press);
+            if (pair_on_board(from, to)) show_drag(from, to);
+            return;
+        }
+        case Step::sell: {
+            glm::vec2 from;
+            if (!locked_board(from)) return;
+            const auto* r = sell_zone->get<platform::UiRect>();
+            const platform::Rect z = r ? r->screen_rect() : platform::Rect{};
+            show_drag(from, {z.x + z.w * 0.5f, z.y + z.h * 0.45f});
             return;
         }
         case Step::fight:

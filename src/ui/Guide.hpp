@@ -5,14 +5,17 @@
 //
 //   merge  a drag of one unit onto its equal (while the board holds a pair);
 //   fight  a tap on Fight;
+//   sell   a drag of a unit onto the sell zone (while the board is full with
+//          nothing to merge: the way out);
 //   buy    a tap on a buy button whose price the balance covers.
 //
 // Each step ends the first time the player does it and never shows again for
 // that profile. What is done is read from the profile where it shows there
 // (an unlocked level 2 means a merge, a risen price a coin purchase, a level
 // past the first a fight) and kept in the profile's `guide_steps` mask for the
-// rest (a first fight that was lost). A profile that predates the guide and is
-// past its first level is taken as knowing the game.
+// rest (a first fight that was lost, a sale). A profile that predates the
+// guide and is past its first level is taken as knowing the game, all but
+// selling, which came later.
 //
 // The hand's drawings let presses pass through to the board and controls; the
 // glow behind a pulsed control is drawn under that control.
@@ -28,7 +31,7 @@ class GameController;
 
 class Guide : public platform::Behaviour {
 public:
-    enum class Step { none = 0, merge = 1, fight = 2, buy = 4 };
+    enum class Step { none = 0, merge = 1, fight = 2, buy = 4, sell = 8 };
 
     // Scene wiring: the hand label, the glow shape behind pulsed controls, and
     // the controls the steps point at. All live in the level scene with the guide.
@@ -39,6 +42,8 @@ public:
     platform::Object* buy_melee = nullptr;   // coin variants
     platform::Object* buy_archer = nullptr;
     platform::Object* board_controls = nullptr;  // shown only in the board phase
+    platform::Object* sell_zone = nullptr;       // where the sell step carries a unit (shown only in a drag)
+    platform::Object* caption = nullptr;         // words for the step a drawn drag cannot say alone
 
     void start() override;
     void update() override;
@@ -55,6 +60,10 @@ private:
     void record(int mask);
     [[nodiscard]] Step next_step(int done) const;
     [[nodiscard]] bool pair_on_board(glm::vec2& from, glm::vec2& to) const;
+    // The board is full with nothing to merge; `from` is its weakest unit.
+    [[nodiscard]] bool locked_board(glm::vec2& from) const;
+    // The hand presses at `from`, carries to `to`, holds, and fades, in a loop.
+    void show_drag(glm::vec2 from, glm::vec2 to);
     void point_at(glm::vec2 fingertip, float alpha, float press);
     void pulse(const platform::Object& control);
 

@@ -91,6 +91,9 @@ public:
     void Complete_ads_video_mosnter(bool completed, const std::string& advertiser);
     void Complete_ads_video_warrior(bool completed, const std::string& advertiser);
     platform::Routine msg_video_reward_wait();
+    // Coins came in during the board phase (a sale): a kind whose price the
+    // balance now covers shows its coin variant again.
+    void coins_came_in();
 
     // New-unit panels.
     void show_panel_new_character_monster();

@@ -71,6 +71,7 @@ void UiManager::close_top_panel() {
         const char* panel;
         const char* close;
     } kPanels[] = {{"promo_panel", "btn_close_promo"},
+                   {"sell_confirm_panel", "btn_sell_keep"},
                    {"setting_panel", "btn_close"},
                    {"new_character_warrior_panel", "btn_close_new_character_warrior_panel"},
                    {"new_character_monster_panel", "btn_close_new_character_monster_panel"},

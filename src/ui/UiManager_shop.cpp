@@ -1,13 +1,16 @@
 // The unit shop: a level-1 unit on the first free cell, bought with coins (the
 // price of its kind then rises, economy/prices.hpp) or with a rewarded video
 // (free, price unchanged). After a coin purchase each kind whose price the
-// balance no longer covers switches to its video variant; only a scene load
-// switches back.
+// balance no longer covers switches to its video variant. Coins of a fight
+// arrive with a scene load, which switches back; coins of a sale arrive on the
+// board, and switch back at once a kind the balance now covers, so a player
+// who sold to buy can pay with them.
 #include <string>
 
 #include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
 #include "devices/ads.hpp"
+#include "devices/prefs.hpp"
 #include "runtime/engine.hpp"
 #include "devices/log.hpp"
 #include "profile/GameManager.hpp"
@@ -50,10 +53,12 @@ void UiManager::btn_add_monster() {
     SoundManager::current().Play("deploy");
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     GameManager& gm = GameManager::current();
-    if (!economy::can_afford(gm.getcoin(), gm.get_actual_coin_monster())) return;
-    gamecontroller_script->add_monster_to_scene();
+    const int price = gm.get_actual_coin_monster();
+    if (!economy::can_afford(gm.getcoin(), price)) return;
+    const platform::PrefsBatch one_write(engine().prefs());  // the unit, what it cost and the payment at once
+    gamecontroller_script->add_monster_to_scene(price);
     gamecontroller_script->save_details_cadres();
-    pay_for_unit(*this, gm.get_actual_coin_monster(), &GameManager::set_actual_coin_monster, txt_coin_monster);
+    pay_for_unit(*this, price, &GameManager::set_actual_coin_monster, txt_coin_monster);
 }
 
 void UiManager::btn_add_warrior() {
@@ -62,10 +67,12 @@ void UiManager::btn_add_warrior() {
     if (gamecontroller_script->list_empty_cadres.empty()) return;
     SoundManager::current().Play("deploy");
     GameManager& gm = GameManager::current();
-    if (!economy::can_afford(gm.getcoin(), gm.get_actual_coin_warrior())) return;
-    gamecontroller_script->add_warrior_to_scene();
+    const int price = gm.get_actual_coin_warrior();
+    if (!economy::can_afford(gm.getcoin(), price)) return;
+    const platform::PrefsBatch one_write(engine().prefs());
+    gamecontroller_script->add_warrior_to_scene(price);
     gamecontroller_script->save_details_cadres();
-    pay_for_unit(*this, gm.get_actual_coin_warrior(), &GameManager::set_actual_coin_warrior, txt_coin_warrior);
+    pay_for_unit(*this, price, &GameManager::set_actual_coin_warrior, txt_coin_warrior);
 }
 
 void UiManager::btn_add_monster_ads() {
@@ -101,15 +108,32 @@ void UiManager::btn_add_warrior_ads() {
 void UiManager::Complete_ads_video_mosnter(bool completed, const std::string& advertiser) {
     engine().log().info(closed_rewarded_line(completed, advertiser));
     if (!completed || !gamecontroller_script) return;
-    gamecontroller_script->add_monster_to_scene();
+    gamecontroller_script->add_monster_to_scene(0);  // a video's unit is free
     gamecontroller_script->save_details_cadres();
 }
 
 void UiManager::Complete_ads_video_warrior(bool completed, const std::string& advertiser) {
     engine().log().info(closed_rewarded_line(completed, advertiser));
     if (!completed || !gamecontroller_script) return;
-    gamecontroller_script->add_warrior_to_scene();
+    gamecontroller_script->add_warrior_to_scene(0);
     gamecontroller_script->save_details_cadres();
+}
+
+void UiManager::coins_came_in() {
+    const GameManager& gm = GameManager::current();
+    const struct {
+        platform::Object* coin;
+        platform::Object* ads;
+        platform::Text* label;
+        int price;
+    } kinds[] = {{btn_monster_, btn_monster_ads, txt_coin_monster, gm.get_actual_coin_monster()},
+                 {btn_warrior_, btn_warrior_ads, txt_coin_warrior, gm.get_actual_coin_warrior()}};
+    for (const auto& k : kinds) {
+        if (k.coin->active_self() || !economy::can_afford(gm.getcoin(), k.price)) continue;
+        k.label->text = std::to_string(k.price);
+        k.ads->set_active(false);
+        k.coin->set_active(true);
+    }
 }
 
 platform::Routine UiManager::msg_video_reward_wait() {

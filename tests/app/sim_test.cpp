@@ -255,7 +255,11 @@ protected:
 
 }  // namespace
 
-TEST_F(AppSimBot, ALockedBoardIsRecordedAndALevelNotWonInTheGiveUpFightsEndsTheSeed) {
+// A locked board is sold out of at once, even with nothing to buy: the unit
+// whose loss costs the least strength outside the run of melee levels 1-8 that
+// the next purchase (melee, the cheaper at a tie) climbs through, so archer 1;
+// and a level not won within the give-up fights ends the seed.
+TEST_F(AppSimBot, ALockedBoardIsSoldOutOfAndALevelNotWonInTheGiveUpFightsEndsTheSeed) {
     const std::vector<std::string> distinct = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8",
                                                "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
     std::vector<std::string> with_pair = distinct;
@@ -263,9 +267,9 @@ TEST_F(AppSimBot, ALockedBoardIsRecordedAndALevelNotWonInTheGiveUpFightsEndsTheS
     const struct {
         const char* name;
         std::vector<std::string> board;
-        bool locked;
-        int merges;
-    } cases[] = {{"fifteen different units", distinct, true, 0}, {"one pair", with_pair, false, 1}};
+        int merges, sells;
+        int emptied;  // the slot left empty, -1: none
+    } cases[] = {{"fifteen different units", distinct, 0, 1, 8}, {"one pair", with_pair, 1, 0, 1}};
     for (const auto& c : cases) {
         start_with(299, c.board);
         const app::SimOptions options{.last_level = 400, .attempts = 2, .give_up = 3};
@@ -277,12 +281,54 @@ TEST_F(AppSimBot, ALockedBoardIsRecordedAndALevelNotWonInTheGiveUpFightsEndsTheS
         EXPECT_EQ(r.level, 300) << c.name;
         EXPECT_FALSE(r.won) << c.name;
         EXPECT_EQ(r.fights(), 3) << c.name << ": as many fights as --give-up";
-        EXPECT_EQ(r.locked, c.locked) << c.name;
+        EXPECT_FALSE(r.locked) << c.name;
         EXPECT_EQ(r.merges, c.merges) << c.name;
+        EXPECT_EQ(r.sells, c.sells) << c.name << ": one sale frees a cell for good";
         EXPECT_EQ(r.purchases, 0) << c.name << ": nothing it can pay";
-        EXPECT_EQ(r.sells, 0);
         EXPECT_EQ(r.top_melee, 8) << c.name;
-        EXPECT_DOUBLE_EQ(r.handling_seconds, 1.5 * c.merges) << c.name;
+        EXPECT_DOUBLE_EQ(r.handling_seconds, 1.5 * (c.merges + c.sells)) << c.name;
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(prefs().get_int("monster_type" + std::to_string(i)) + prefs().get_int("warrior_type" + std::to_string(i)) == 0,
+                      i == c.emptied)
+                << c.name << ", slot " << i;
+    }
+}
+
+// The bot keeps the last free cell for a unit that meets its equal: with no
+// level-1 unit there it sells first to make room for a pair, and a board of
+// top-level units is never sold from, only kept out of a lock.
+TEST_F(AppSimBot, TheLastCellWaitsForAPairAndTopUnitsAreKept) {
+    std::vector<std::string> tops(14, "M10");
+    tops.push_back("M1");
+    const std::vector<std::string> from_two = {"M2", "M3", "M4", "M5", "M6", "M7", "M8",
+                                               "A2", "A3", "A4", "A5", "A6", "A7", "A8"};
+    const struct {
+        const char* name;
+        std::vector<std::string> board;
+        int sells, purchases, merges, top_melee;
+    } cases[] = {
+        {"fourteen melee 10 and a melee 1", tops, 1, 0, 0, 10},
+        {"fourteen units from level 2 and a free cell", from_two, 1, 2, 8, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_with(0, c.board);
+        prefs().set_int("coin", 136);  // two melee purchases at 4 and 132, no archer
+        prefs().set_int("coin_monster", 4);
+        prefs().set_int("coin_warrior", 1000);
+        prefs().set_int("count_monster", 10);
+        prefs().set_int("count_warrior", 9);
+        const app::SimOptions options{.last_level = 1};
+        std::vector<app::LevelRecord> records;
+        std::string error;
+        ASSERT_TRUE(app::run_sim(*session, options, records, error)) << error;
+        ASSERT_EQ(records.size(), 1u);
+        const app::LevelRecord& r = records[0];
+        EXPECT_EQ(r.sells, c.sells);
+        EXPECT_EQ(r.purchases, c.purchases);
+        EXPECT_EQ(r.merges, c.merges);
+        EXPECT_EQ(r.top_melee, c.top_melee);
+        EXPECT_FALSE(r.locked);
     }
 }
 

@@ -18,8 +18,8 @@ protected:
     // Also called again by a test to start from the shipped files.
     void SetUp() override {
         for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-        for (const char* f : {"config.json", "units.json", "levels.json"})
-            fs::copy_file(fs::path(MB_DATA_DIR) / f, dir / f);
+        for (const auto& f : fs::directory_iterator(MB_DATA_DIR))
+            if (f.path().extension() == ".json") fs::copy_file(f.path(), dir / f.path().filename());
     }
 
     json read(const char* file) {
@@ -49,6 +49,8 @@ TEST_F(BoardData, TheShippedFilesLoad) {
     EXPECT_EQ(data->unit_table.melee.size(), 10u);
     EXPECT_EQ(data->unit_table.archer.size(), 9u);
     ASSERT_GE(data->level_defs.size(), 5u);
+    EXPECT_EQ(data->sell_rule.refund_percent, 50);
+    EXPECT_EQ(data->sell_rule.confirm_level, 5);
     for (const auto& l : data->level_defs) EXPECT_FALSE(l.enemies.empty());
     // Higher levels are stronger on both counts.
     for (std::size_t k = 1; k < 10; ++k) {
@@ -84,6 +86,13 @@ TEST_F(BoardData, ABadEntryNamesTheFileTheEntryAndTheField) {
         {"levels.json", [](json& j) { j["levels"][3]["position"] = json::array({1, 2}); },
          {"levels[3]", "\"position\""}},
         {"levels.json", [](json& j) { j["levels"][0]["enemies"][0].erase("x"); }, {"enemies[0]", "\"x\""}},
+        {"economy.json", [](json& j) { j.erase("sell"); }, {"economy.json", "\"sell\"", "object"}},
+        {"economy.json", [](json& j) { j["sell"].erase("refund_percent"); },
+         {"economy.json", "\"sell\"", "\"refund_percent\"", "missing"}},
+        {"economy.json", [](json& j) { j["sell"]["refund_percent"] = 101; }, {"\"refund_percent\"", "0 to 100"}},
+        {"economy.json", [](json& j) { j["sell"]["refund_percent"] = 12.5; }, {"\"refund_percent\"", "whole"}},
+        {"economy.json", [](json& j) { j["sell"]["confirm_level"] = 0; }, {"\"confirm_level\"", "1 to 10"}},
+        {"economy.json", [](json& j) { j["sell"]["confirm_level"] = "five"; }, {"\"sell\"", "\"confirm_level\""}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -103,6 +112,9 @@ TEST_F(BoardData, AMissingOrBrokenFileStopsTheLoad) {
     SetUp();
     std::ofstream(dir / "levels.json") << "[1, 2]";
     EXPECT_NE(load_error().find("levels.json: must be a JSON object"), std::string::npos);
+    SetUp();
+    fs::remove(dir / "economy.json");
+    EXPECT_NE(load_error().find("economy.json: cannot be read"), std::string::npos);
 }
 
 TEST_F(BoardData, EnemyNamesCarryTheirModelNumberForTheirStandingHeight) {

@@ -2,6 +2,8 @@
 // the profile, drag, merge, reload, and find the same board in a new run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "support/process.hpp"
@@ -155,4 +157,46 @@ TEST(BoardDriver, StateTellsEachCellsDropCueDuringADrag) {
     EXPECT_EQ(cues(s[4]), "...............");
     EXPECT_EQ(board_of(s[4])[8], "monster 1");
     EXPECT_EQ(s[4].at("board").size(), 15u) << "the board member keeps its shape";
+}
+
+// A script sells as a finger does: press the unit, move over the zone whose
+// rectangle the state gives, release; a costly unit waits for the confirm tap.
+TEST(BoardDriver, StateTellsTheSellZoneAndAScriptSellsThroughIt) {
+    TempDir profile;
+    auto s = run_states(profile,
+                        "until scene levels\npref set count_monster 10\npref set coin 7\n"
+                        "pref set monster_type0 2\npref set cost_type0 300\npref set monster_type1 6\n"
+                        "reload\nframes 2\nstate\n"
+                        "press 0\nstate\npointer move 540 1780\nstate\nrelease\nstate\n"
+                        "press 1\npointer move 540 1780\nrelease\nstate\ntap btn_sell_confirm\nframes 1\nstate\n");
+    ASSERT_EQ(s.size(), 6u);
+    EXPECT_FALSE(s[0]["sell"]["shown"]);
+    const json& held = s[1]["sell"];
+    EXPECT_TRUE(held["shown"]);
+    EXPECT_FALSE(held["over"]);
+    EXPECT_EQ(held["refund"], 150);
+    EXPECT_FALSE(held["confirm"]);
+    const auto rect = held["rect"].get<std::vector<float>>();
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_TRUE(540 >= rect[0] && 540 < rect[0] + rect[2] && 1780 >= rect[1] && 1780 < rect[1] + rect[3])
+        << "the point the script moves to lies on the zone";
+    EXPECT_EQ(s[1]["labels"]["txt_sell_refund"], "SELL +150");
+    const auto shown = s[1]["shown"];
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "sell_zone"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "game_control"), shown.end());
+    EXPECT_TRUE(s[2]["sell"]["over"]);
+    EXPECT_EQ(s[2]["drop"][0], "sell") << "the dragged unit's own cell";
+    for (int i = 1; i < 15; ++i) EXPECT_EQ(s[2]["drop"][i], "none") << i;
+    EXPECT_EQ(s[2].at("drop").size(), 15u) << "the drop member keeps its shape";
+    EXPECT_EQ(board_of(s[3])[0], "-");
+    EXPECT_EQ(s[3]["profile"]["coin"], 157);
+    EXPECT_EQ(s[3]["sounds"], json::array({"coin"}));
+    EXPECT_FALSE(s[3]["sell"]["shown"]);
+    EXPECT_EQ(board_of(s[4])[1], "monster 6") << "the level-6 unit waits for the second gesture";
+    EXPECT_EQ(s[4]["labels"]["txt_sell_confirm"], "Sell melee level 6");
+    EXPECT_TRUE(s[4]["screen"]["controls"].contains("btn_sell_confirm"));
+    EXPECT_FALSE(s[4]["flags"]["game_run"]);
+    EXPECT_EQ(board_of(s[5])[1], "-");
+    EXPECT_EQ(s[5]["profile"]["coin"], 157 + 64) << "a unit of a save from before costs: 4 x 2^5, half";
+    EXPECT_TRUE(s[5]["flags"]["game_run"]);
 }

@@ -228,7 +228,9 @@ TEST_F(BoardDrag, ReleaseOverTheSourceSavesNothing) {
     EXPECT_EQ(active_cells(), 0);
 }
 
-TEST_F(BoardDrag, TwoTopLevelUnitsBecomeOne) {
+// Two equal units at their kind's top level would make nothing higher: the
+// drop is refused (the "no" cue), the unit goes home and nothing is saved.
+TEST_F(BoardDrag, TwoTopLevelUnitsRefuseToMergeAndTheUnitGoesHome) {
     struct Case {
         const char* name;
         SlotValue a, b;
@@ -236,19 +238,30 @@ TEST_F(BoardDrag, TwoTopLevelUnitsBecomeOne) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         start_in_levels([&](platform::Prefs& p) { write_board(p, {k.a, k.b}); });
-        (void)take_log();
-        drag(0, 1);
-        auto log = take_log();
-        EXPECT_EQ(std::count(log.begin(), log.end(), "end upgrate"), 1);
-        EXPECT_FALSE(cell(0).has_din || cell(0).has_warrior);
         const bool ranged = k.a.warrior != 0;
-        EXPECT_TRUE(ranged ? cell(1).has_warrior : cell(1).has_din);
-        EXPECT_EQ(ranged ? game::to_int(cell(1).warrior_type) : game::to_int(cell(1).monster_type),
-                  ranged ? 9 : 10);
-        EXPECT_EQ(ranged ? roster_warrior_slots() : roster_monster_slots(), std::vector<int>{1});
-        EXPECT_EQ(ranged ? saved_warrior(1) : saved_monster(1), ranged ? 9 : 10);
-        EXPECT_EQ(saved_monster(0) + saved_warrior(0), 0);
-        EXPECT_FALSE(find_any(ranged ? "new_character_warrior_panel" : "new_character_monster_panel")->active_self());
+        const int top = ranged ? 9 : 10;
+        (void)take_log();
+        (void)take_sounds();
+        const int writes = store_writes();
+        const int pulses = haptics();
+        press(0);
+        move(1);
+        EXPECT_EQ(cell(1).drop_cue(), game::Cadre::DropCue::refuse);
+        EXPECT_EQ(cell(0).drop_cue(), game::Cadre::DropCue::move) << "the source stays the target";
+        EXPECT_EQ(haptics(), pulses) << "a refusing cell is no new target";
+        release();
+        for (int slot : {0, 1}) {
+            EXPECT_TRUE(ranged ? cell(slot).has_warrior : cell(slot).has_din) << slot;
+            EXPECT_EQ(ranged ? game::to_int(cell(slot).warrior_type) : game::to_int(cell(slot).monster_type), top);
+        }
+        EXPECT_TRUE(at_anchor(ranged ? cell(0).warriors_parent : cell(0).dinosaur_parent, 0));
+        EXPECT_EQ(ranged ? roster_warrior_slots() : roster_monster_slots(), (std::vector<int>{0, 1}));
+        EXPECT_EQ(store_writes(), writes) << "nothing saved";
+        auto log = take_log();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "end upgrate"), 0);
+        auto sounds = take_sounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "upgrade"), 0);
+        EXPECT_LT(cell(1).unit_look(!ranged)->merged_at, 0) << "no merge cue";
     }
 }
 

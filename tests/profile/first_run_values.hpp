@@ -17,6 +17,9 @@ inline std::map<std::string, platform::PrefValue> first_run_values() {
         v["monster_type" + std::to_string(i)] = i == 2 ? 1 : 0;
         v["warrior_type" + std::to_string(i)] = i == 12 ? 1 : 0;
     }
+    // The two units a new player is given cost nothing.
+    v["cost_type2"] = 0;
+    v["cost_type12"] = 0;
     return v;
 }
 

@@ -63,6 +63,14 @@ void GameFixture::move_off() {
     step();
 }
 
+void GameFixture::move_to_sell_zone() {
+    // The zone stands over the bottom controls' row; its middle is where a thumb drops.
+    const platform::Object* zone = engine().find_any("sell_zone");
+    const platform::Rect r = zone ? zone->get<platform::UiRect>()->screen_rect() : platform::Rect{};
+    engine().input().queue_pointer_move({r.x + r.w / 2, r.y + r.h / 2});
+    step();
+}
+
 void GameFixture::release() {
     engine().input().queue_pointer_up();
     step();
@@ -112,6 +120,10 @@ std::vector<int> GameFixture::free_slots() {
 
 int GameFixture::saved_monster(int slot) { return prefs().get_int("monster_type" + std::to_string(slot)); }
 int GameFixture::saved_warrior(int slot) { return prefs().get_int("warrior_type" + std::to_string(slot)); }
+int GameFixture::saved_cost(int slot) {
+    const std::string key = "cost_type" + std::to_string(slot);
+    return prefs().has_key(key) ? prefs().get_int(key) : -1;
+}
 
 void GameFixture::write_board(platform::Prefs& p, const std::vector<SlotValue>& cells) {
     // An existing profile: the first-run defaults must not overwrite the board.

@@ -43,6 +43,7 @@ protected:
     void press(int slot);                            // pointer down over the cell; one frame
     void move(int slot);                             // held pointer over the cell; one frame
     void move_off();                                 // held pointer over the ground off the board
+    void move_to_sell_zone();                        // held pointer over the sell zone's middle; one frame
     void release();                                  // pointer up; one frame
     void drag(int from, int to);                     // press, move, release
     // Slots of the roster's entries, in list order (the driver's "players").
@@ -53,6 +54,7 @@ protected:
     // The profile's saved slot values.
     [[nodiscard]] int saved_monster(int slot);
     [[nodiscard]] int saved_warrior(int slot);
+    [[nodiscard]] int saved_cost(int slot);  // -1 while the slot has no cost key
     // Writes a whole board to the profile: entries {slot, melee, ranged}.
     struct SlotValue {
         int slot, monster, warrior;

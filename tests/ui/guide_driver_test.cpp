@@ -136,3 +136,46 @@ TEST(UiGuideDriver, TheFirstFrameThatShowsAButtonOrPanelShowsItsTrueText) {
     EXPECT_TRUE(value % earned == 0 && value / earned >= 2 && value / earned <= 5)
         << "the spin shows " << prize << " for earnings of " << earned;
 }
+
+namespace {
+
+// A full board with nothing to merge: melee 1-10 on slots 0-9 and archers 1-5
+// on 10-14, or with `top_pair` melee 10 on slots 8 and 9 (no merge either).
+std::string locked_board(bool top_pair = false) {
+    std::string s;
+    for (int i = 0; i < 15; ++i) {
+        const bool melee = i < 10;
+        const int level = melee ? (top_pair && i == 8 ? 10 : i + 1) : i - 9;
+        s += "pref set monster_type" + std::to_string(i) + " " + std::to_string(melee ? level : 0) + "\n";
+        s += "pref set warrior_type" + std::to_string(i) + " " + std::to_string(melee ? 0 : level) + "\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+// Selling is taught the first time the board is full with nothing to merge,
+// to new players and to those of a profile from before the guide alike, and
+// not again once they have sold.
+TEST(UiGuideDriver, AFullBoardWithNothingToMergeTeachesSellingUntilTheFirstSale) {
+    TempDir profile;
+    const std::string open = "until scene levels\nframes 2\npref set guide_steps 7\npref set count_monster 10\n"
+                             "pref set count_warrior 9\n";
+    auto s = play(profile, open + locked_board(true) + "reload\nframes 2\nstate\n" +
+                               "press 10\npointer move 540 1780\nstate\nrelease\nframes 1\nstate\n" +
+                               locked_board() + "reload\nframes 2\nstate\n");
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0]["guide"], "sell") << "two top-level units are no pair";
+    EXPECT_TRUE(shown(s[0], "guide_hand") && shown(s[0], "guide_caption")) << "the zone is not there to point at";
+    EXPECT_EQ(s[1]["guide"], "none") << "hidden while the unit is held";
+    EXPECT_FALSE(shown(s[1], "guide_caption"));
+    EXPECT_EQ(s[2]["guide"], "none");
+    EXPECT_EQ(s[2]["profile"]["guide_steps"], 15) << "the sale is done";
+    EXPECT_EQ(s[3]["guide"], "none") << "never again";
+
+    TempDir old;
+    s = play(old, "until scene levels\nframes 2\npref delete guide_steps\npref set level_general 40\n" + locked_board() +
+                      "reload\nframes 2\nstate\n");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["guide"], "sell") << "selling is new to every profile from before it";
+}
