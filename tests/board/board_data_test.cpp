@@ -114,7 +114,7 @@ TEST_F(BoardData, AMissingOrBrokenFileStopsTheLoad) {
     EXPECT_NE(load_error().find("levels.json: must be a JSON object"), std::string::npos);
     SetUp();
     fs::remove(dir / "economy.json");
-    EXPECT_NE(load_error().find("economy.json: cannot be read"), std::string::npos);
+    EXPECT_NE(load_error().find("economy.json: no such file"), std::string::npos);
 }
 
 TEST_F(BoardData, EnemyNamesCarryTheirModelNumberForTheirStandingHeight) {
