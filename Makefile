@@ -21,12 +21,13 @@ build-asan: setup
 play: build
 	@scripts/play.sh $(RELEASE)/merge-battle
 
-# Every test, on three paths at once: the normal build and its tests, the
-# ASan/UBSan build and its tests, and the web libraries, web build and browser
-# tests. Each path's output goes to build/test-logs/ and is printed whole when
-# all have ended; the run fails if any path fails.
+# Every test, on three paths at once: the web libraries, web build and browser
+# tests (the longest path from a clean clone, first), the normal build and its
+# tests, and the ASan/UBSan build and its tests. Each path's output goes to
+# build/test-logs/ and is printed whole when all have ended; the run fails if
+# any path fails.
 test: setup
-	+@MAKE="$(MAKE)" scripts/test_paths.sh test-release test-asan test-web
+	+@MAKE="$(MAKE)" scripts/test_paths.sh test-web test-release test-asan
 
 test-release: build
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)

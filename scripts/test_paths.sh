@@ -6,6 +6,11 @@
 #
 #   scripts/test_paths.sh TARGET...
 #
+# The first target is the longest path; the others run at a lower priority
+# (nice 10), so that its steps that run one process at a time (configure
+# checks, a link, a browser) never wait behind their compilers, and they take
+# the processors it leaves idle.
+#
 # While they run, one line says where the logs are and one line tells when
 # each target ends. When all have ended, each log is printed whole under a
 # header (the passed ones first, the failed ones last, so a failure is the
@@ -25,8 +30,11 @@ trap 'trap - INT TERM; kill 0 2>/dev/null; exit 130' INT TERM
 declare -A target_of=() seconds=() status=()
 begin=$SECONDS
 echo "test: ${*} side by side; their logs are in $logs/ and are printed when all have ended"
+lead=$1
 for t in "$@"; do
-  "$make_cmd" --no-print-directory "$t" >"$logs/$t.log" 2>&1 </dev/null &
+  priority=()
+  [[ $t == "$lead" ]] || priority=(nice -n 10)
+  "${priority[@]}" "$make_cmd" --no-print-directory "$t" >"$logs/$t.log" 2>&1 </dev/null &
   target_of[$!]=$t
 done
 
