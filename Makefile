@@ -5,7 +5,7 @@ RELEASE := build/release
 ASAN := build/asan
 GEN := -G Ninja
 
-.PHONY: setup build build-asan play test bench fuzz clean web serve test-web bench-web
+.PHONY: setup build build-asan play test test-release test-asan bench fuzz clean web serve test-web bench-web
 
 setup:
 	@scripts/setup.sh
@@ -21,10 +21,19 @@ build-asan: setup
 play: build
 	@scripts/play.sh $(RELEASE)/merge-battle
 
-test: build build-asan
+# Every test, on three paths at once: the web libraries, web build and browser
+# tests (the longest path from a clean clone, first), the normal build and its
+# tests, and the ASan/UBSan build and its tests. Each path's output goes to
+# build/test-logs/ and is printed whole when all have ended; the run fails if
+# any path fails.
+test: setup
+	+@MAKE="$(MAKE)" scripts/test_paths.sh test-web test-release test-asan
+
+test-release: build
 	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory test-web
 
 # The speed and frame-time goals, one table (the window rows under Xvfb when
 # there is no display). BENCH_CPUS=0-3 and LP_NUM_THREADS=4 match a 4-core machine.

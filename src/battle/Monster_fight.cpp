@@ -80,7 +80,7 @@ void Monster::update() {
             if (Monster* m = enemies_script->get_active_monster())
                 set_destination(m->object());
             else
-                engine().log().info("finish");
+                engine().log().info("finish");  // on every frame of the walk; the log file counts the repeats
         }
     }
     platform::Object* goal = target.get();
