@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "scenes/training_data.hpp"
+
 namespace scenes {
 
 std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path, std::string& error) {
@@ -132,6 +134,9 @@ std::optional<GameData> load_game_data(const std::filesystem::path& data_dir,
     }
     if (!parse_units(data.units, (data_dir / "units.json").string(), data.unit_table, error)) return std::nullopt;
     if (!parse_levels(data.levels, (data_dir / "levels.json").string(), data.level_defs, error)) return std::nullopt;
+    if (auto j = read_json_file(data_dir / "training.json", error);
+        !j || !parse_training(*j, (data_dir / "training.json").string(), data.unit_table, data.training, error))
+        return std::nullopt;
     return data;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devices/ads_house.hpp"
+#include "economy/training.hpp"
 #include "scenes/unit_data.hpp"
 
 namespace scenes {
@@ -30,6 +31,7 @@ struct GameData {
     nlohmann::json levels;  // data/levels.json
     UnitTable unit_table;              // units.json, checked
     std::vector<LevelDef> level_defs;  // levels.json, checked
+    economy::Training training;        // training.json, checked against the unit table
 };
 
 // Reads a JSON file; on failure returns nullopt and sets `error` to "FILE: why".

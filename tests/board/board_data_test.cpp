@@ -17,7 +17,7 @@ protected:
     // Also called again by a test to start from the shipped files.
     void SetUp() override {
         for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
-        for (const char* f : {"config.json", "units.json", "levels.json"})
+        for (const char* f : {"config.json", "units.json", "levels.json", "training.json"})
             fs::copy_file(fs::path(MB_DATA_DIR) / f, dir / f);
     }
 
@@ -83,6 +83,15 @@ TEST_F(BoardData, ABadEntryNamesTheFileTheEntryAndTheField) {
         {"levels.json", [](json& j) { j["levels"][3]["position"] = json::array({1, 2}); },
          {"levels[3]", "\"position\""}},
         {"levels.json", [](json& j) { j["levels"][0]["enemies"][0].erase("x"); }, {"enemies[0]", "\"x\""}},
+        {"training.json", [](json& j) { j["melee"] = 3; }, {"training.json", "\"melee\"", "object"}},
+        {"training.json", [](json& j) { j["melee"]["share_percent"] = 0; }, {"\"melee\"", "\"share_percent\"", "1 to 100"}},
+        {"training.json", [](json& j) { j["archer"].erase("first_price"); }, {"\"archer\"", "\"first_price\"", "missing"}},
+        {"training.json", [](json& j) { j["archer"]["price_growth"] = 0.9; }, {"\"archer\"", "\"price_growth\"", "1 to 10"}},
+        {"training.json", [](json& j) { j["melee"]["price_growth"] = 1.3505; }, {"\"price_growth\"", "thousandths"}},
+        {"training.json", [](json& j) { j["archer"]["last_rank"] = 114; }, {"\"archer\"", "\"last_rank\"", "0 to 113"}},
+        // A stronger top unit leaves fewer ranks below the cap: the training file is the one to change.
+        {"units.json", [](json& j) { j["melee"][9]["health"] = 200000; },
+         {"training.json", "\"melee\"", "\"last_rank\"", "0 to 89"}},
     };
     for (const Case& c : cases) {
         SetUp();
