@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kFirstTime = "firsttime_genaral";
 constexpr const char* kGuideSteps = "guide_steps";
 
+const char* rank_key(economy::Track t) { return t == economy::Track::melee ? "rank_melee" : "rank_archer"; }
+
 // "monster_type" + slot in plain decimal. The board's keys are built once, and
 // a copy of one fits the short-string buffer, so a board save allocates no key
 // strings.
@@ -109,6 +111,16 @@ int GameManager::get_guide_steps() const {
 }
 void GameManager::set_guide_steps(int mask) { engine().prefs().set_int(kGuideSteps, mask); }
 
+int GameManager::get_rank(economy::Track track) const {
+    return std::clamp(engine().prefs().get_int(rank_key(track)), 0, economy::kMaxRank);
+}
+void GameManager::save_rank_purchase(economy::Track track, int rank, int balance) {
+    platform::Prefs& p = engine().prefs();
+    const platform::PrefsBatch one_write(p);  // never a rank without its price paid, nor the price without the rank
+    p.set_int(rank_key(track), rank);
+    p.set_int("coin", balance);
+}
+
 int GameManager::get_save_warrior(int index) const { return engine().prefs().get_int(slot_key(false, index)); }
 void GameManager::set_save_warrior(int index, int type) { engine().prefs().set_int(slot_key(false, index), type); }
 
@@ -140,6 +152,8 @@ void GameManager::onstartfirsttime() {
     p.set_string("name_server", "none");
     p.set_string("ID_server", "none");
     p.set_int(kGuideSteps, 0);
+    p.set_int(rank_key(economy::Track::melee), 0);
+    p.set_int(rank_key(economy::Track::archer), 0);
     save_monster_details();
     save_warrior_details();
     set_save_monster(2, 1);
