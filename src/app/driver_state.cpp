@@ -48,6 +48,7 @@ std::span<const NamedObject> named_objects() {
         {"msg_reward_video", K::object},
         {"guide_hand", K::object},
         {"guide_glow", K::object},
+        {"training_panel", K::object},
         // screen labels
         {"level_nbr_txt", K::label},
         {"txt_mmoney", K::label},
@@ -57,6 +58,10 @@ std::span<const NamedObject> named_objects() {
         {"txt_earning_win", K::label},
         {"txt_video_price_monster", K::label},
         {"txt_video_price_warrior", K::label},
+        {"txt_rank_melee", K::label},
+        {"txt_rank_archer", K::label},
+        {"txt_train_price_melee", K::label},
+        {"txt_train_price_archer", K::label},
         // controls of the screen
         {"btn_fight", K::control},
         {"btn_retr", K::control},
@@ -73,6 +78,10 @@ std::span<const NamedObject> named_objects() {
         {"btn_warrior_ads", K::control},
         {"btn_close_new_character_monster_panel", K::control},
         {"btn_close_new_character_warrior_panel", K::control},
+        {"btn_training", K::control},
+        {"btn_train_melee", K::control},
+        {"btn_train_archer", K::control},
+        {"btn_close_training", K::control},
         // settings, reward spin, splash, promotion
         {"btn_snd", K::control},
         {"btn_vibra", K::control},

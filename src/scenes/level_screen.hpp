@@ -3,6 +3,7 @@
 // (`UiManager`) is wired to, laid out on the 1080x1920 reference screen.
 #include "runtime/engine.hpp"
 #include "scenes/game_data.hpp"
+#include "ui/TrainingPanel.hpp"
 #include "ui/UiManager.hpp"
 
 namespace scenes {
@@ -11,6 +12,7 @@ namespace scenes {
 struct LevelScreen {
     platform::Object* root = nullptr;  // full-screen UI root
     game::UiManager* ui = nullptr;
+    game::TrainingPanel* training = nullptr;  // keeps the cards' numbers trained
 };
 
 LevelScreen build_level_screen(platform::Engine& e, const GameData& data);

@@ -5,14 +5,17 @@
 //
 //   merge  a drag of one unit onto its equal (while the board holds a pair);
 //   fight  a tap on Fight;
-//   buy    a tap on a buy button whose price the balance covers.
+//   buy    a tap on a buy button whose price the balance covers;
+//   train  a tap on Training, the first time the balance pays for a rank.
 //
 // Each step ends the first time the player does it and never shows again for
 // that profile. What is done is read from the profile where it shows there
 // (an unlocked level 2 means a merge, a risen price a coin purchase, a level
 // past the first a fight) and kept in the profile's `guide_steps` mask for the
 // rest (a first fight that was lost). A profile that predates the guide and is
-// past its first level is taken as knowing the game.
+// past its first level is taken as knowing the game's first three moves; the
+// training came later, so every profile is shown it once (a rank bought, or
+// the panel opened, ends it).
 //
 // The hand's drawings let presses pass through to the board and controls; the
 // glow behind a pulsed control is drawn under that control.
@@ -25,10 +28,11 @@
 namespace game {
 
 class GameController;
+class TrainingPanel;
 
 class Guide : public platform::Behaviour {
 public:
-    enum class Step { none = 0, merge = 1, fight = 2, buy = 4 };
+    enum class Step { none = 0, merge = 1, fight = 2, buy = 4, train = 8 };
 
     // Scene wiring: the hand label, the glow shape behind pulsed controls, and
     // the controls the steps point at. All live in the level scene with the guide.
@@ -39,6 +43,8 @@ public:
     platform::Object* buy_melee = nullptr;   // coin variants
     platform::Object* buy_archer = nullptr;
     platform::Object* board_controls = nullptr;  // shown only in the board phase
+    platform::Object* training_button = nullptr;  // opens the training panel
+    TrainingPanel* training = nullptr;            // what a rank costs, and the panel
 
     void start() override;
     void update() override;
