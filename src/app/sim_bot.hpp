@@ -8,15 +8,17 @@
 //
 //   1. sell     when the board is locked (full, no pair to merge), drag the
 //               weakest unit onto the sell zone, so a purchase can follow;
-//   2. upgrade  buy the upgrade ranks the coins cover, from the upgrade panel;
+//   2. upgrade  buy training ranks from the training panel: the cheaper rank
+//               of the strategy's kinds while the coins cover it and still
+//               pay for the next unit the board can take (sim_bot.cpp);
 //   3. buy      units of the strategy's kind while a cell is free and the coins
 //               pay (the eager strategy merges after every purchase); with ads,
 //               once a level, a unit by video when the coins cannot pay;
 //   4. merge    every pair of equal units below their kind's top level.
 //
-// Steps 1 and 2 wait for the game: it has no sell zone or upgrade panel yet,
-// so each is a named step that does nothing and records 0. Adding one is a
-// few driver commands in its function (sim_bot.cpp says which).
+// Step 1 waits for the game: it has no sell zone yet, so it is a named step
+// that does nothing and records 0. Adding it is a few driver commands in its
+// function (sim_bot.cpp says which).
 //
 // After a win the bot leaves the reward spin as soon as it can: No Thanks,
 // or, with ads, Claim and the video. After a loss it taps Retry and visits the
@@ -39,6 +41,7 @@
 
 #include "app/driver.hpp"
 #include "app/sim.hpp"
+#include "economy/training.hpp"
 
 namespace app {
 
@@ -88,6 +91,8 @@ private:
     bool visit_board(LevelRecord& r);
     bool sell_if_locked(LevelRecord& r, bool& changed);
     bool buy_upgrades(LevelRecord& r, bool& changed);
+    // The kind whose next rank the policy buys now, if any.
+    [[nodiscard]] std::optional<economy::Track> rank_to_buy() const;
     bool buy_units(LevelRecord& r, bool& changed);
     bool merge_pairs(LevelRecord& r, bool& changed);
     bool merge_one(const std::pair<int, int>& cells, LevelRecord& r);
