@@ -3,28 +3,17 @@
 // back key, and the control gone once the fight starts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "support/process.hpp"
 #include "support/session_fixture.hpp"
 
 using nlohmann::json;
-using testing_support::lines;
-using testing_support::run_game;
-using testing_support::TempDir;
-
-namespace {
-
-bool has(const json& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-}  // namespace
 
 TEST(UiTrainingDriver, TwoRanksBoughtARefusedOneTheBackKeyAndNoTrainingInTheFight) {
-    TempDir profile;
-    auto r = run_game({"--headless", "--profile", profile.path().string()},
+    testing_support::TempDir profile;
+    auto r = testing_support::run_game({"--headless", "--profile", profile.path().string()},
                       "until scene levels\nframes 2\npref set guide_steps 15\npref set coin 1000\n"
                       // A save from before training: no rank keys.
                       "pref delete rank_melee\npref delete rank_archer\nreload\nframes 2\n"
@@ -32,17 +21,21 @@ TEST(UiTrainingDriver, TwoRanksBoughtARefusedOneTheBackKeyAndNoTrainingInTheFigh
                       "tap btn_train_archer\nstate\nkey escape\nframes 1\nstate\ntap btn_fight\nframes 1\nstate\n");
     ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
     std::vector<json> s;
-    for (const auto& l : lines(r.out)) s.push_back(json::parse(l));
+    std::vector<std::set<std::string>> shown;  // each state's `shown`
+    for (const auto& l : testing_support::lines(r.out)) {
+        s.push_back(json::parse(l));
+        shown.push_back(s.back()["shown"].get<std::set<std::string>>());
+    }
     ASSERT_EQ(s.size(), 6u);
 
-    EXPECT_TRUE(has(s[0]["shown"], "btn_training"));
+    EXPECT_TRUE(shown[0].count("btn_training"));
     EXPECT_TRUE(s[0]["screen"]["controls"].contains("btn_training"));
-    EXPECT_FALSE(has(s[0]["shown"], "training_panel"));
+    EXPECT_FALSE(shown[0].count("training_panel"));
     EXPECT_FALSE(s[0]["profile"].contains("rank_melee")) << "an existing save: no rank stored, rank 0 shown";
     EXPECT_EQ(s[0]["labels"]["txt_rank_melee"], "MELEE RANK 0");
     EXPECT_EQ(s[0]["labels"]["txt_train_price_archer"], "300");
 
-    EXPECT_TRUE(has(s[1]["shown"], "training_panel"));
+    EXPECT_TRUE(shown[1].count("training_panel"));
     EXPECT_EQ(s[1]["flags"]["game_run"], false);
     for (const char* c : {"btn_train_melee", "btn_train_archer", "btn_close_training"})
         EXPECT_TRUE(s[1]["screen"]["controls"].contains(c)) << c;
@@ -64,9 +57,9 @@ TEST(UiTrainingDriver, TwoRanksBoughtARefusedOneTheBackKeyAndNoTrainingInTheFigh
     EXPECT_TRUE(s[3]["sounds"].empty());
     EXPECT_EQ(s[3]["haptics"], 1);
 
-    EXPECT_FALSE(has(s[4]["shown"], "training_panel")) << "the back key closes it";
+    EXPECT_FALSE(shown[4].count("training_panel")) << "the back key closes it";
     EXPECT_EQ(s[4]["flags"]["game_run"], true);
 
-    EXPECT_FALSE(has(s[5]["shown"], "btn_training")) << "hidden when the fight starts, like the cards";
-    EXPECT_FALSE(has(s[5]["shown"], "btn_cadre"));
+    EXPECT_FALSE(shown[5].count("btn_training")) << "hidden when the fight starts, like the cards";
+    EXPECT_FALSE(shown[5].count("btn_cadre"));
 }
