@@ -27,6 +27,21 @@ std::string factor_text(economy::Factor f) {
     return buf;
 }
 
+// A card's health or damage in the few characters its corner holds: in full
+// below 100,000, then 145K, 1.34M, 12.4M, 124M, 1.00B.
+std::string stat_text(int v) {
+    if (v < 100'000) return std::to_string(v);
+    const double x = v;
+    char buf[16];
+    if (x < 999'500)
+        std::snprintf(buf, sizeof buf, "%.0fK", x / 1e3);
+    else if (x < 999'500'000)
+        std::snprintf(buf, sizeof buf, x < 9'995'000 ? "%.2fM" : x < 99'950'000 ? "%.1fM" : "%.0fM", x / 1e6);
+    else
+        std::snprintf(buf, sizeof buf, "%.2fB", x / 1e9);
+    return buf;
+}
+
 }  // namespace
 
 void TrainingPanel::start() { show_ranks(); }
@@ -87,8 +102,8 @@ void TrainingPanel::show_ranks() {
     for (const CardStats& c : cards) {
         const economy::UnitNumbers n =
             economy::trained(c.untrained, c.track == Track::melee ? melee_factor : archer_factor);
-        if (c.health) c.health->text = std::to_string(n.health);
-        if (c.damage) c.damage->text = std::to_string(n.damage);
+        if (c.health) c.health->text = stat_text(n.health);
+        if (c.damage) c.damage->text = stat_text(n.damage);
     }
     const int coins = GameManager::current().getcoin();
     if (balance) balance->text = std::to_string(coins);

@@ -198,6 +198,10 @@ TEST_F(UiTraining, AtEveryCapTheGameStaysPlayable) {
     const game::Monster& top = melee(0, 10);
     EXPECT_EQ(top.health, 12'410'404) << "79428 x 1.1^53: far inside the cap";
     EXPECT_GT(top.hit_coin, 45754 * 150);
+    const auto& cards = training().cards;
+    ASSERT_GE(cards.size(), 10u);
+    EXPECT_EQ(cards[9].health->text, "12.4M") << "the level-10 card, in the characters its corner holds";
+    EXPECT_EQ(cards[9].damage->text, "880K");
     for (const game::Monster* enemy : enemies().list_active_monsters) EXPECT_EQ(enemy->damage, 1'000'000'000);
 
     tap("btn_fight");
