@@ -67,8 +67,7 @@ bool TrainingPanel::can_afford_a_rank() const {
 }
 
 void TrainingPanel::btn_open_training() {
-    UiManager& ui = UiManager::current();
-    ui._vibrate();
+    UiManager::current()._vibrate();
     if (GameController* b = board()) b->game_run = false;
     show_ranks();
     panel->set_active(true);
