@@ -5,53 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
 #include "battle/Enemies.hpp"
-#include "battle/Monster.hpp"
-#include "battle/Warrior.hpp"
-#include "board/Cadre.hpp"
 #include "board/GameController.hpp"
-#include "devices/audio.hpp"
-#include "devices/haptics.hpp"
-#include "devices/prefs.hpp"
-#include "support/game_fixture.hpp"
 #include "support/journal_prefs.hpp"
-#include "ui/TrainingPanel.hpp"
-#include "ui/UiManager.hpp"
-
-using game::UiManager;
+#include "ui/training_fixture.hpp"
 
 namespace {
 
-class UiTraining : public testing_support::GameFixture {
-protected:
-    // An existing profile at level 1: the starter melee unit on slot 2 and
-    // archer on slot 12, `coin` coins, the ranks given (absent when negative:
-    // a save from before training), the guide done.
-    void enter(int coin, int rank_melee = -1, int rank_archer = -1, bool with_archer = true) {
-        start_in_levels([&](platform::Prefs& p) {
-            p.set_int("firsttime_genaral", 0);
-            p.set_int("guide_steps", 15);
-            p.set_int("coin_monster", 4);
-            p.set_int("coin_warrior", 4);
-            write_board(p, {{2, 1, 0}, {12, 0, with_archer ? 1 : 0}});
-            p.set_int("coin", coin);
-            if (rank_melee >= 0) p.set_int("rank_melee", rank_melee);
-            if (rank_archer >= 0) p.set_int("rank_archer", rank_archer);
-        });
-        (void)take_sounds();
-    }
-    game::TrainingPanel& training() { return *engine().find_component<game::TrainingPanel>(true); }
-    game::Monster& melee(int slot, int level = 1) {
-        return *cell(slot).list_dinosaurs[static_cast<std::size_t>(level - 1)]->get<game::Monster>();
-    }
-    game::Warrior& archer(int slot, int level = 1) {
-        return *cell(slot).list_warriors[static_cast<std::size_t>(level - 1)]->get<game::Warrior>();
-    }
-    std::size_t pulses() { return session->haptics().pulses().size(); }
-};
+class UiTraining : public testing_support::TrainingFixture {};
 
 }  // namespace
 
@@ -172,42 +135,4 @@ TEST_F(UiTraining, RanksActInTheFightAndAnEnemyBeatenNeverPaysLess) {
         EXPECT_EQ(prefs().get_int("coin"), c.earned);
         EXPECT_GE(c.earned, 10 * 6);
     }
-}
-
-// Everything at its cap: the top ranks (the next rank's price would pass the
-// 32-bit limit), a board of top melee units, the thousandth level, whose
-// enemies stand at 10^9 health and damage, and a balance a few coins short of
-// the 32-bit limit. The level plays out with nothing wrapping (the sanitizer
-// build checks every sum), and the balance stops at the limit.
-TEST_F(UiTraining, AtEveryCapTheGameStaysPlayable) {
-    start_in_levels([](platform::Prefs& p) {
-        p.set_int("firsttime_genaral", 0);
-        p.set_int("guide_steps", 15);
-        p.set_int("level_general", 999);
-        p.set_int("coin", INT_MAX - 10);
-        p.set_int("coin_monster", INT_MAX);
-        p.set_int("coin_warrior", INT_MAX);
-        p.set_int("rank_melee", INT_MAX);
-        p.set_int("rank_archer", INT_MAX);
-        std::vector<SlotValue> cells;
-        for (int i = 0; i < 15; ++i) cells.push_back({i, i < 12 ? 10 : 0, i < 12 ? 0 : 9});
-        write_board(p, cells);
-    });
-    EXPECT_EQ(label("txt_rank_melee"), "MELEE RANK 53");
-    EXPECT_EQ(label("txt_train_price_archer"), "TOP RANK");
-    const game::Monster& top = melee(0, 10);
-    EXPECT_EQ(top.health, 12'410'404) << "79428 x 1.1^53: far inside the cap";
-    EXPECT_GT(top.hit_coin, 45754 * 150);
-    const auto& cards = training().cards;
-    ASSERT_GE(cards.size(), 10u);
-    EXPECT_EQ(cards[9].health->text, "12.4M") << "the level-10 card, in the characters its corner holds";
-    EXPECT_EQ(cards[9].damage->text, "880K");
-    for (const game::Monster* enemy : enemies().list_active_monsters) EXPECT_EQ(enemy->damage, 1'000'000'000);
-
-    tap("btn_fight");
-    for (int i = 0; i < 60 * 120 && controller().game_run; ++i) step();
-    ASSERT_FALSE(controller().game_run) << "the fight has a result";
-    EXPECT_EQ(prefs().get_int("coin"), INT_MAX) << "the balance stops at the 32-bit limit";
-    EXPECT_EQ(label("txt_mmoney"), "2147483647");
-    EXPECT_GE(UiManager::instance->total_coin_in_level, 0);
 }
