@@ -10,6 +10,7 @@
 #include "devices/json_read.hpp"
 #include "scenes/economy_data.hpp"
 #include "scenes/game_data.hpp"
+#include "scenes/training_data.hpp"
 #include "scenes/unit_data.hpp"
 
 namespace {
@@ -55,6 +56,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scenes::parse_units(j, "units.json", units, error)) {
         check_units(units.melee, 10);
         check_units(units.archer, 9);
+    } else {
+        check(!error.empty());
+    }
+    // Training against the shipped unit table's shape: a track that loads has
+    // prices and factors that never wrap, to its top rank and past it.
+    economy::Training training;
+    error.clear();
+    const scenes::UnitTable table{.melee = {{.health = 79428, .damage = 5632}},
+                                  .archer = {{.health = 20803, .damage = 3840}}};
+    if (scenes::parse_training(j, "training.json", table, training, error)) {
+        for (const economy::TrainingTrack* t : {&training.melee, &training.archer}) {
+            check(t->share_percent >= 1 && t->share_percent <= 100 && t->first_price >= 1);
+            check(t->last_rank >= 0 && t->last_rank <= economy::kMaxRank);
+            const int top = economy::top_rank(*t);
+            check(top <= t->last_rank);
+            for (int rank : {0, top / 2, top}) {
+                if (rank < top) check(economy::rank_price(*t, rank).value_or(-1) >= 1);
+                const economy::UnitNumbers n = economy::trained({79428, 5632, 45754}, economy::rank_factor(*t, rank));
+                check(n.health >= 79428 && n.health <= economy::kStatCap && n.damage >= 5632 && n.hit_coin >= 45754);
+            }
+            check(!economy::rank_price(*t, top));
+        }
     } else {
         check(!error.empty());
     }

@@ -52,6 +52,7 @@ std::span<const NamedObject> named_objects() {
         {"guide_caption", K::object},
         {"sell_zone", K::object},
         {"sell_confirm_panel", K::object},
+        {"training_panel", K::object},
         // screen labels
         {"level_nbr_txt", K::label},
         {"txt_mmoney", K::label},
@@ -64,6 +65,10 @@ std::span<const NamedObject> named_objects() {
         {"txt_sell_refund", K::label},
         {"txt_sell_confirm", K::label},
         {"txt_sell_confirm_refund", K::label},
+        {"txt_rank_melee", K::label},
+        {"txt_rank_archer", K::label},
+        {"txt_train_price_melee", K::label},
+        {"txt_train_price_archer", K::label},
         // controls of the screen
         {"btn_fight", K::control},
         {"btn_retr", K::control},
@@ -82,6 +87,10 @@ std::span<const NamedObject> named_objects() {
         {"btn_close_new_character_warrior_panel", K::control},
         {"btn_sell_confirm", K::control},
         {"btn_sell_keep", K::control},
+        {"btn_training", K::control},
+        {"btn_train_melee", K::control},
+        {"btn_train_archer", K::control},
+        {"btn_close_training", K::control},
         // settings, reward spin, splash, promotion
         {"btn_snd", K::control},
         {"btn_vibra", K::control},

@@ -49,7 +49,7 @@ struct LevelRecord {
     int purchases = 0;                 // units bought, with coins or by video
     int merges = 0;
     int sells = 0;                     // units sold on the sell zone
-    int upgrades = 0;                  // upgrade ranks bought (0 until the game has upgrades)
+    int upgrades = 0;                  // training ranks bought
     int videos = 0;                    // rewarded videos watched: for a purchase and for the spin
     long long coins_start = 0;         // balance when the level first showed
     long long cheaper_price = 0;       // the lower of the two unit prices then

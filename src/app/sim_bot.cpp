@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "app/driver_state.hpp"
 #include "board/unit_levels.hpp"
 #include "economy/prices.hpp"
+#include "economy/training.hpp"
 
 namespace app {
 
@@ -15,6 +17,8 @@ namespace {
 
 // Purchases on one visit, at most: a guard, far above what fifteen cells take.
 constexpr int kPurchasesPerVisit = 60;
+// Training ranks on one visit, at most: a guard, above both tracks' ranks together.
+constexpr int kRanksPerVisit = 2 * economy::kMaxRank;
 // Merges in one go, at most: fifteen units make at most fourteen merges.
 constexpr int kMergesPerGo = 40;
 // Rounds of the visit's steps, at most: each round that changes something
@@ -226,11 +230,65 @@ std::optional<int> Bot::unit_to_sell(const BoardView& board, BoardView::Kind bou
     return best ? best : must ? weakest : std::nullopt;
 }
 
-// The game has no upgrades yet. Once it has: tap the level screen's upgrade
-// control, tap each rank's buy button while its price is covered, close the
-// panel, look(); per rank ++r.upgrades, r.handling_seconds += kPurchaseSeconds
-// and changed = true.
-bool Bot::buy_upgrades(LevelRecord&, bool&) { return true; }
+// Training, as a person who keeps an eye on the board buys it: the cheaper
+// offered rank of the kinds the strategy plays and the board holds (melee on a
+// tie), while its price leaves the coins for the next unit the board can take
+// (the cheaper price of the strategy's kinds, while a cell is free or a pair
+// can merge into one); a board that can take no unit keeps nothing back. So a
+// rank never stops the board from growing, and coins beyond the next unit
+// never lie idle.
+std::optional<economy::Track> Bot::rank_to_buy() const {
+    using K = BoardView::Kind;
+    const economy::Training& training = session_.data().training;
+    const bool melee_ok = options_.strategy != Strategy::archers;
+    const bool archer_ok = options_.strategy != Strategy::melee;
+    const BoardView board = BoardView::of(now_);
+    int reserve = 0;
+    if (!board.full() || board.pair()) {
+        const int melee_price = profile_int(now_, "coin_monster"), archer_price = profile_int(now_, "coin_warrior");
+        reserve = melee_ok && archer_ok ? std::min(melee_price, archer_price) : melee_ok ? melee_price : archer_price;
+    }
+    std::optional<economy::Track> pick;
+    int best = 0;
+    for (const auto& [track, ok, key] : {std::tuple{economy::Track::melee, melee_ok, "rank_melee"},
+                                         std::tuple{economy::Track::archer, archer_ok, "rank_archer"}}) {
+        if (!ok || board.count(track == economy::Track::melee ? K::melee : K::archer) == 0) continue;
+        const economy::TrainingTrack& t = training.track(track);
+        const auto price = economy::rank_price(t, economy::sound_rank(t, profile_int(now_, key)));
+        if (price && (!pick || *price < best)) {
+            pick = track;
+            best = *price;
+        }
+    }
+    const std::int64_t spare = std::int64_t{profile_int(now_, "coin")} - reserve;
+    if (!pick || spare < best) return std::nullopt;
+    return pick;
+}
+
+bool Bot::buy_upgrades(LevelRecord& r, bool& changed) {
+    bool open = false;
+    for (int bought = 0; bought < kRanksPerVisit; ++bought) {
+        const std::optional<economy::Track> track = rank_to_buy();
+        if (!track) break;
+        if (!open && !(open = cmd("tap btn_training"))) return false;
+        const bool melee = *track == economy::Track::melee;
+        const char* key = melee ? "rank_melee" : "rank_archer";
+        const int before = profile_int(now_, key);
+        if (!cmd(melee ? "tap btn_train_melee" : "tap btn_train_archer")) return false;
+        look();
+        if (profile_int(now_, key) <= before) {
+            error_ = std::string("a tap on the ") + (melee ? "melee" : "archer") + " rank bought nothing";
+            return false;
+        }
+        ++r.upgrades;
+        r.handling_seconds += kPurchaseSeconds;
+        changed = true;
+    }
+    if (!open) return true;
+    if (!cmd("tap btn_close_training")) return false;
+    look();
+    return true;
+}
 
 bool Bot::buy_units(LevelRecord& r, bool& changed) {
     using K = BoardView::Kind;

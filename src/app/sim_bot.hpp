@@ -11,17 +11,15 @@
 //               (sim_bot.cpp says which), so a purchase can follow; also with
 //               one free cell and no level-1 unit there to meet a purchase,
 //               when the coins pay one (a second cell makes room for a pair);
-//   2. upgrade  buy the upgrade ranks the coins cover, from the upgrade panel;
+//   2. upgrade  buy training ranks from the training panel: the cheaper rank
+//               of the strategy's kinds while the coins cover it and still
+//               pay for the next unit the board can take (sim_bot.cpp);
 //   3. buy      units of the strategy's kind while a cell is free and the coins
 //               pay (the eager strategy merges after every purchase); with ads,
 //               once a level, a unit by video when the coins cannot pay; the
 //               last free cell only for a unit that meets its level-1 equal,
 //               so no purchase locks the board;
 //   4. merge    every pair of equal units below their kind's top level.
-//
-// Step 2 waits for the game: it has no upgrade panel yet, so it is a named
-// step that does nothing and records 0. Adding it is a few driver commands in
-// its function (sim_bot.cpp says which).
 //
 // After a win the bot leaves the reward spin as soon as it can: No Thanks,
 // or, with ads, Claim and the video. After a loss it taps Retry and visits the
@@ -45,6 +43,7 @@
 
 #include "app/driver.hpp"
 #include "app/sim.hpp"
+#include "economy/training.hpp"
 
 namespace app {
 
@@ -95,6 +94,8 @@ private:
     bool visit_board(LevelRecord& r);
     bool sell_if_locked(LevelRecord& r, bool& changed);
     bool buy_upgrades(LevelRecord& r, bool& changed);
+    // The kind whose next rank the policy buys now, if any.
+    [[nodiscard]] std::optional<economy::Track> rank_to_buy() const;
     bool buy_units(LevelRecord& r, bool& changed);
     bool merge_pairs(LevelRecord& r, bool& changed);
     bool merge_one(const std::pair<int, int>& cells, LevelRecord& r);

@@ -5,6 +5,7 @@
 // the enemy units. The board shows and hides it and keeps it in the rosters.
 #include <string>
 
+#include "economy/training.hpp"
 #include "runtime/animation.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/navigation.hpp"
@@ -37,6 +38,8 @@ public:
     int hit_coin = 0;                            // coins per blow landed (player side)
     std::string current_anim = "idle";           // last animation state played
     int level = 0;                               // 1..10, the level this object stands for
+    economy::UnitNumbers untrained;              // health, damage and hit_coin of the unit table; a player
+                                                 // unit's training is applied to these (board/unit_training.hpp)
     platform::Animator* anim = nullptr;          // plays the named states; on the unit's object
     platform::NavAgent* agent = nullptr;         // walks the unit; on the unit's object
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/training.hpp"
 #include "runtime/animation.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/turn.hpp"
@@ -38,6 +39,8 @@ public:
     int hit_coin = 0;                            // coins per arrow arrival (player side)
     std::string current_anim = "idle";           // last animation state played
     int level = 0;                               // 1..9, the level this object stands for
+    economy::UnitNumbers untrained;              // health, damage and hit_coin of the unit table; a player
+                                                 // unit's training is applied to these (board/unit_training.hpp)
     platform::Animator* anim = nullptr;          // the controller on the archer's own object
 
     void start() override;

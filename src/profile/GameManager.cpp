@@ -27,6 +27,8 @@ constexpr const char* kGuideSteps = "guide_steps";
 enum class SlotKey { monster, warrior, cost };
 constexpr const char* kSlotPrefixes[] = {"monster_type", "warrior_type", "cost_type"};
 
+const char* rank_key(economy::Track t) { return t == economy::Track::melee ? "rank_melee" : "rank_archer"; }
+
 // Prefix + slot in plain decimal. The board's keys are built once, and a copy
 // of one fits the short-string buffer, so a board save allocates no key
 // strings.
@@ -134,6 +136,16 @@ void GameManager::set_save_cost(int index, int coins) {
     p.set_int(key, coins);
 }
 
+int GameManager::get_rank(economy::Track track) const {
+    return std::clamp(engine().prefs().get_int(rank_key(track)), 0, economy::kMaxRank);
+}
+void GameManager::save_rank_purchase(economy::Track track, int rank, int balance) {
+    platform::Prefs& p = engine().prefs();
+    const platform::PrefsBatch one_write(p);  // never a rank without its price paid, nor the price without the rank
+    p.set_int(rank_key(track), rank);
+    p.set_int("coin", balance);
+}
+
 void GameManager::save_monster_details() {
     for (int i = 0; i < kSlots; ++i) set_save_monster(i, 0);
 }
@@ -162,6 +174,8 @@ void GameManager::onstartfirsttime() {
     p.set_string("name_server", "none");
     p.set_string("ID_server", "none");
     p.set_int(kGuideSteps, 0);
+    p.set_int(rank_key(economy::Track::melee), 0);
+    p.set_int(rank_key(economy::Track::archer), 0);
     save_monster_details();
     save_warrior_details();
     set_save_monster(2, 1);

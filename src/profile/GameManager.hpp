@@ -7,6 +7,7 @@
 
 #include "economy/prices.hpp"
 #include "economy/refunds.hpp"
+#include "economy/training.hpp"
 #include "runtime/scene.hpp"
 
 namespace game {
@@ -49,6 +50,14 @@ public:
     // when the profile predates the guide (the key is absent).
     int get_guide_steps() const;
     void set_guide_steps(int mask);
+
+    // Training ranks, one per kind (`rank_melee`, `rank_archer`). Absent reads
+    // 0; a stored value below 0 or above the most ranks any data file may
+    // offer reads as the nearest of them (the track's own top is the
+    // training's to apply). A purchase stores the new rank and the balance
+    // after its price in one durable write.
+    int get_rank(economy::Track track) const;
+    void save_rank_purchase(economy::Track track, int rank, int balance);
 
     int get_save_monster(int index) const;
     void set_save_monster(int index, int type);

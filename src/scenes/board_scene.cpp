@@ -72,6 +72,7 @@ Unit& add_unit(platform::Engine& e, Object& o, const UnitStats& s, bool enemy) {
     u.damage = s.damage;
     u.time_between_hit = s.time_between_hit;
     u.hit_coin = enemy ? 0 : s.hit_coin;
+    u.untrained = {.health = u.health, .damage = u.damage, .hit_coin = u.hit_coin};
     u.is_enemy = enemy;
     add_health_bar(e, o, s.level, enemy, u.canvas_parrent, u.bar_field);
     return u;

@@ -6,6 +6,7 @@
 #include "devices/files.hpp"
 #include "devices/json_read.hpp"
 #include "scenes/economy_data.hpp"
+#include "scenes/training_data.hpp"
 
 namespace scenes {
 
@@ -138,6 +139,9 @@ std::optional<GameData> load_game_data(const std::filesystem::path& data_dir, co
     if (!parse_levels(data.levels, (data_dir / "levels.json").string(), data.level_defs, error)) return std::nullopt;
     if (auto j = read_json_file(data_dir / "economy.json", platform::kDataFileLimit, error);
         !j || !parse_economy(*j, (data_dir / "economy.json").string(), data.sell_rule, error))
+        return std::nullopt;
+    if (auto j = read_json_file(data_dir / "training.json", platform::kDataFileLimit, error);
+        !j || !parse_training(*j, (data_dir / "training.json").string(), data.unit_table, data.training, error))
         return std::nullopt;
     return data;
 }

@@ -10,6 +10,7 @@
 
 #include "devices/ads_house.hpp"
 #include "economy/refunds.hpp"
+#include "economy/training.hpp"
 #include "scenes/unit_data.hpp"
 
 namespace scenes {
@@ -34,6 +35,7 @@ struct GameData {
     UnitTable unit_table;              // units.json, checked
     std::vector<LevelDef> level_defs;  // levels.json, checked
     economy::SellRule sell_rule;       // economy.json, "sell"
+    economy::Training training;        // training.json, checked against the unit table
 };
 
 // Where the configuration override comes from: a file (--config), or its text

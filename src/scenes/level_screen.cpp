@@ -5,6 +5,7 @@
 #include "scenes/sell_zone.hpp"
 #include "scenes/settings_panel.hpp"
 #include "scenes/spin_scene.hpp"
+#include "scenes/training_panel.hpp"
 #include "scenes/ui_builder.hpp"
 #include "ui/Guide.hpp"
 #include "ui/VideoPriceHint.hpp"
@@ -195,6 +196,14 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui_button(e, card_body, {.name = "btn_close_card_panel", .rect = {330, 1340, 300, 110}, .color = palette::neutral,
                              .caption = "CLOSE", .caption_size = 48, .action = [&ui] { ui.btn_close_card_panel(); }});
 
+    // Training, opened beside the cards in the board phase.
+    Object& training_panel = modal(e, &root, "training_panel", {60, 380, 960, 1140}, "TRAINING");
+    game::TrainingPanel& training = build_training(e, training_panel, *training_panel.child(0), data.training);
+    s.training = &training;
+    ui.btn_training = &ui_button(e, &ingame, {.name = "btn_training", .rect = {250, 240, 280, 110},
+                                              .color = palette::neutral, .caption = "TRAINING", .caption_size = 44,
+                                              .action = [&training] { training.btn_open_training(); }});
+
     ui.new_character_monster_panel = &modal(e, &root, "new_character_monster_panel", {90, 460, 900, 1000}, "NEW UNIT!");
     ui_button(e, ui.new_character_monster_panel->child(0),
               {.name = "btn_close_new_character_monster_panel", .rect = {300, 840, 300, 110}, .color = palette::fight,
@@ -250,6 +259,8 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     ui_label(e, guide.caption, "guide_caption_text", {0, 0, 860, 96}, "Board full? Drag a unit down to sell it", 42,
              palette::gold);
     guide.caption->set_active(false);
+    guide.training_button = ui.btn_training;
+    guide.training = &training;
 
     return s;
 }

@@ -4,6 +4,7 @@
 #include "runtime/engine.hpp"
 #include "scenes/game_data.hpp"
 #include "ui/SellZone.hpp"
+#include "ui/TrainingPanel.hpp"
 #include "ui/UiManager.hpp"
 
 namespace scenes {
@@ -13,6 +14,7 @@ struct LevelScreen {
     platform::Object* root = nullptr;  // full-screen UI root
     game::UiManager* ui = nullptr;
     game::SellZone* sell = nullptr;    // the board controller's sell zone
+    game::TrainingPanel* training = nullptr;  // keeps the cards' numbers trained
 };
 
 LevelScreen build_level_screen(platform::Engine& e, const GameData& data);

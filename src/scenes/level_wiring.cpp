@@ -10,6 +10,7 @@
 #include "shell/ServerData.hpp"
 #include "ui/SellZone.hpp"
 #include "ui/SpinPrize.hpp"
+#include "ui/TrainingPanel.hpp"
 #include "ui/UiManager.hpp"
 
 namespace scenes {
@@ -55,7 +56,14 @@ Fields screen_fields(const game::UiManager& u) {
             {"line_monster", u.line_monster},
             {"line_warrior", u.line_warrior},
             {"confetti", u.confetti},
-            {"msg_reward_video", u.msg_reward_video}};
+            {"msg_reward_video", u.msg_reward_video},
+            {"btn_training", u.btn_training}};
+}
+
+Fields training_fields(const game::TrainingPanel& t) {
+    return {{"panel", t.panel},          {"melee.rank", t.melee.rank},   {"melee.price", t.melee.price},
+            {"melee.buy", t.melee.buy},  {"archer.rank", t.archer.rank}, {"archer.price", t.archer.price},
+            {"archer.buy", t.archer.buy}};
 }
 
 Fields spin_fields(const game::SpinPrize& s) {
@@ -109,6 +117,7 @@ std::vector<platform::Wire> level_scene_wires(const platform::Engine& e) {
     wires_of(w, "UiManager", e.find_component<game::UiManager>(true), screen_fields);
     wires_of(w, "SpinPrize", e.find_component<game::SpinPrize>(true), spin_fields);
     wires_of(w, "SettingUi", e.find_component<game::SettingUi>(true), settings_fields);
+    wires_of(w, "TrainingPanel", e.find_component<game::TrainingPanel>(true), training_fields);
     wires_of(w, "ServerData", e.find_component<game::ServerData>(true), promo_fields);
     wires_of(w, "Players", e.find_component<game::Players>(true), [](const game::Players& p) {
         return Fields{{"enemies_script", p.enemies_script}};

@@ -8,6 +8,7 @@
 #include "ui/CardWarrior.hpp"
 #include "ui/NewCharacterMonster.hpp"
 #include "ui/NewCharacterWarrior.hpp"
+#include "ui/TrainingPanel.hpp"
 
 namespace scenes {
 
@@ -23,14 +24,16 @@ std::string seconds_text(float s) {
     return buf;
 }
 
-// The numbers a player compares between levels, from the data file: health
-// and damage beside the figure, the time between strikes under it.
-void card_stats(platform::Engine& e, Object& facts, const UnitStats& u) {
+// The numbers a player compares between levels: health and damage beside the
+// figure (the data file's, raised by the player's training as the level
+// starts), the time between strikes under it.
+void card_stats(platform::Engine& e, Object& facts, const UnitStats& u, game::TrainingPanel::CardStats& trained) {
     const platform::Color caption{0.88f, 0.91f, 1.0f, 0.85f};
     ui_label(e, &facts, "hp_caption", {2, 66, 76, 30}, "HP", 24, caption);
-    ui_label(e, &facts, "hp", {2, 94, 76, 40}, std::to_string(u.health), 30, palette::white);
+    trained.health = &ui_label(e, &facts, "hp", {2, 94, 76, 40}, std::to_string(u.health), 30, palette::white);
     ui_label(e, &facts, "damage_caption", {192, 66, 76, 30}, "DMG", 24, caption);
-    ui_label(e, &facts, "damage", {192, 94, 76, 40}, std::to_string(u.damage), 30, palette::white);
+    trained.damage = &ui_label(e, &facts, "damage", {192, 94, 76, 40}, std::to_string(u.damage), 30, palette::white);
+    trained.untrained = {.health = u.health, .damage = u.damage, .hit_coin = u.hit_coin};
     ui_label(e, &facts, "strike_time", {140, 182, 120, 46}, seconds_text(u.time_between_hit), 30, palette::soft_white);
 }
 
@@ -38,7 +41,7 @@ void card_stats(platform::Engine& e, Object& facts, const UnitStats& u) {
 // 1 figure, 2 level badge with the unit's numbers and 3 the locked cover.
 // Card 0 comes unlocked.
 Object& card(platform::Engine& e, Object* list, const std::string& kind, int level, platform::Color c,
-             const UnitStats& stats) {
+             const UnitStats& stats, game::TrainingPanel& training) {
     const int k = level - 1;
     const platform::Rect r{static_cast<float>(k % 3) * (kCardW + kCardGap), static_cast<float>(k / 3) * (kCardH + kRowGap),
                            kCardW, kCardH};
@@ -47,7 +50,9 @@ Object& card(platform::Engine& e, Object* list, const std::string& kind, int lev
     unit_picture(e, &o, kind, level, {79, 62, 112, 112}, c);
     Object& facts = ui_box(e, &o, "facts", {0, 0, kCardW, kCardH});
     ui_label(e, &facts, "badge", {10, 180, 130, 50}, "LV " + std::to_string(level), 40, palette::gold);
-    card_stats(e, facts, stats);
+    game::TrainingPanel::CardStats trained{.track = kind == "monster" ? economy::Track::melee : economy::Track::archer};
+    card_stats(e, facts, stats, trained);
+    training.cards.push_back(trained);
     Object& cover = ui_box(e, &o, "cover", {0, 0, kCardW, kCardH}, palette::bar_back, 30);
     ui_label(e, &cover, "lock", {0, 80, kCardW, 80}, "LOCKED", 44, palette::soft_white);
     if (level == 1) {
@@ -83,17 +88,18 @@ Object& unit_picture(platform::Engine& e, Object* parent, const std::string& kin
 
 void build_unit_cards(platform::Engine& e, const GameData& data, const LevelScreen& screen) {
     game::UiManager& ui = *screen.ui;
+    game::TrainingPanel& training = *screen.training;
     const int melee_levels = static_cast<int>(data.unit_table.melee.size());
     const int archer_levels = static_cast<int>(data.unit_table.archer.size());
 
     auto& melee_cards = ui.scroll_monster->add<game::CardMonster>();
     for (int level = 1; level <= melee_levels; ++level)
         melee_cards.list_monster_cards.push_back(&card(e, ui.scroll_monster, "monster", level, palette::melee,
-                                                       data.unit_table.melee[static_cast<std::size_t>(level - 1)]));
+                                                       data.unit_table.melee[static_cast<std::size_t>(level - 1)], training));
     auto& archer_cards = ui.scroll_warrior->add<game::CardWarrior>();
     for (int level = 1; level <= archer_levels; ++level)
         archer_cards.list_warrior_cards.push_back(&card(e, ui.scroll_warrior, "warrior", level, palette::archer,
-                                                        data.unit_table.archer[static_cast<std::size_t>(level - 1)]));
+                                                        data.unit_table.archer[static_cast<std::size_t>(level - 1)], training));
 
     Object* melee_body = ui.new_character_monster_panel->child(0);
     auto& new_melee = ui.new_character_monster_panel->add<game::NewCharacterMonster>();

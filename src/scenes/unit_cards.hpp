@@ -16,6 +16,7 @@ namespace scenes {
 platform::Object& unit_picture(platform::Engine& e, platform::Object* parent, const std::string& kind, int level,
                                platform::Rect backdrop, platform::Color cloth);
 
+// The card panel's cards tell the screen's training which numbers to keep trained.
 void build_unit_cards(platform::Engine& e, const GameData& data, const LevelScreen& screen);
 
 }  // namespace scenes

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
+
+#include "economy/training.hpp"
+#include "scenes/data_fields.hpp"
 
 namespace scenes {
 
@@ -10,47 +12,10 @@ namespace {
 
 using nlohmann::json;
 
-// The largest numbers a unit may have: sums of a few of them stay inside an int.
-constexpr int kMaxHealth = 1000000000;
-constexpr int kMaxDamage = 1000000000;
-
-std::string range_text(double lo, double hi) {
-    std::ostringstream m;
-    m << lo << " to " << hi;
-    return m.str();
-}
-
-bool get_int(const json& obj, const char* key, const std::string& where, int lo, int hi, int& out,
-             std::string& error, bool required = true) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-        if (!required) return true;
-        error = where + ": field \"" + key + "\" is missing";
-        return false;
-    }
-    if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi) {
-        error = where + ": field \"" + key + "\" must be a whole number from " + range_text(lo, hi);
-        return false;
-    }
-    out = it->get<int>();
-    return true;
-}
-
-bool get_number(const json& obj, const char* key, const std::string& where, double lo, double hi, float& out,
-                std::string& error, bool required = true) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-        if (!required) return true;
-        error = where + ": field \"" + key + "\" is missing";
-        return false;
-    }
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < lo || it->get<double>() > hi) {
-        error = where + ": field \"" + key + "\" must be a number from " + range_text(lo, hi);
-        return false;
-    }
-    out = static_cast<float>(it->get<double>());
-    return true;
-}
+// The largest numbers a unit may have, trained or not: sums of a few of them
+// stay inside an int.
+constexpr int kMaxHealth = economy::kStatCap;
+constexpr int kMaxDamage = economy::kStatCap;
 
 bool get_array(const json& obj, const char* key, const std::string& where, const json*& out, std::string& error) {
     auto it = obj.find(key);
@@ -80,14 +45,14 @@ bool parse_table(const json& j, const char* key, std::size_t count, const std::s
         }
         UnitStats s;
         const int expected = static_cast<int>(i) + 1;
-        if (!get_int(e, "level", where, expected, expected, s.level, error) ||
-            !get_int(e, "health", where, 1, kMaxHealth, s.health, error) ||
+        if (!int_field(e, "level", where, expected, expected, s.level, error) ||
+            !int_field(e, "health", where, 1, kMaxHealth, s.health, error) ||
             // A unit that deals no damage could never end a fight.
-            !get_int(e, "damage", where, 1, kMaxDamage, s.damage, error) ||
-            !get_number(e, "time_between_hit", where, 0.05, 60, s.time_between_hit, error) ||
-            !get_int(e, "hit_coin", where, 0, 1000000, s.hit_coin, error) ||
-            !get_number(e, "arrow_draw", where, 0, 60, s.arrow_draw, error, false) ||
-            !get_number(e, "arrow_release", where, 0, 60, s.arrow_release, error, false))
+            !int_field(e, "damage", where, 1, kMaxDamage, s.damage, error) ||
+            !number_field(e, "time_between_hit", where, 0.05, 60, s.time_between_hit, error) ||
+            !int_field(e, "hit_coin", where, 0, 1000000, s.hit_coin, error) ||
+            !number_field(e, "arrow_draw", where, 0, 60, s.arrow_draw, error, false) ||
+            !number_field(e, "arrow_release", where, 0, 60, s.arrow_release, error, false))
             return false;
         if (s.arrow_draw > s.arrow_release || s.arrow_release > s.time_between_hit) {
             error = where + ": fields \"arrow_draw\" <= \"arrow_release\" <= \"time_between_hit\" must hold";
@@ -162,7 +127,7 @@ bool parse_levels(const json& j, const std::string& file, std::vector<LevelDef>&
                 return false;
             }
         }
-        if (!get_number(l, "rotation_y", where, -360, 360, def.rotation_y, error, false)) return false;
+        if (!number_field(l, "rotation_y", where, -360, 360, def.rotation_y, error, false)) return false;
         const json* enemies = nullptr;
         if (!get_array(l, "enemies", where, enemies, error)) return false;
         if (enemies->empty() || enemies->size() > 26) {
@@ -183,11 +148,11 @@ bool parse_levels(const json& j, const std::string& file, std::vector<LevelDef>&
                 return false;
             }
             d.archer = *kind == "archer";
-            if (!get_int(e, "level", ew, 1, d.archer ? 9 : 10, d.level, error)) return false;
+            if (!int_field(e, "level", ew, 1, d.archer ? 9 : 10, d.level, error)) return false;
             d.model = (d.level - 1) % 4 + 1;
-            if (!get_int(e, "model", ew, 1, 4, d.model, error, false) ||
-                !get_number(e, "x", ew, -50, 50, d.local.x, error) ||
-                !get_number(e, "z", ew, -50, 50, d.local.z, error))
+            if (!int_field(e, "model", ew, 1, 4, d.model, error, false) ||
+                !number_field(e, "x", ew, -50, 50, d.local.x, error) ||
+                !number_field(e, "z", ew, -50, 50, d.local.z, error))
                 return false;
             d.local.y = kEnemyLocalHeight;
             // The model number in the name sets the unit's standing height.

@@ -10,13 +10,14 @@
 #include "economy/prices.hpp"
 #include "profile/GameManager.hpp"
 #include "runtime/engine.hpp"
+#include "ui/TrainingPanel.hpp"
 #include "ui/UiManager.hpp"
 
 namespace game {
 
 namespace {
 
-constexpr int kAll = 1 | 2 | 4;  // the steps a profile from before the guide knows: all but selling
+constexpr int kFirstMoves = 1 | 2 | 4;  // what a profile older than the guide knows: not selling, not training
 constexpr double kDragLoop = 2.4;     // s: press, carry, hold, rest
 constexpr double kPulseLoop = 1.1;    // s of one pulse of a control's glow
 constexpr float kGlowMargin = 16.0f;  // reference px the glow reaches past its control
@@ -41,6 +42,7 @@ const char* Guide::name(Step s) {
         case Step::fight: return "fight";
         case Step::buy: return "buy";
         case Step::sell: return "sell";
+        case Step::train: return "train";
         case Step::none: break;
     }
     return "none";
@@ -65,12 +67,13 @@ int Guide::done_mask() {
 int Guide::work_out_done_mask() const {
     const GameManager& gm = GameManager::current();
     int done = gm.get_guide_steps();
-    if (done < 0) done = gm.getlevel() > 0 ? kAll : 0;  // a profile older than the guide
+    if (done < 0) done = gm.getlevel() > 0 ? kFirstMoves : 0;  // a profile older than the guide
     if (gm.get_count_active_monster() > 1 || gm.get_count_active_warrior() > 1) done |= bit(Step::merge);
     if (gm.getlevel() > 0 || (board_ && board_->game_start)) done |= bit(Step::fight);
     if (gm.get_actual_coin_monster() > economy::kBasePrice || gm.get_actual_coin_warrior() > economy::kBasePrice)
         done |= bit(Step::buy);
     if (board_ && board_->sales() > 0) done |= bit(Step::sell);  // a sale writes the store, so this is seen
+    if (gm.get_rank(economy::Track::melee) > 0 || gm.get_rank(economy::Track::archer) > 0) done |= bit(Step::train);
     return done;
 }
 
@@ -140,6 +143,9 @@ Guide::Step Guide::next_step(int done) const {
                             economy::can_afford(gm.getcoin(), gm.get_actual_coin_warrior());
         if (melee || archer) return Step::buy;
     }
+    if (!(done & bit(Step::train)) && training && training->can_afford_a_rank() && training_button &&
+        training_button->active_in_hierarchy())
+        return Step::train;
     return Step::none;
 }
 
@@ -180,7 +186,8 @@ void Guide::show_drag(glm::vec2 from, glm::vec2 to) {
 void Guide::update() {
     if (!hand || !glow) return;
     if (!board_) board_ = engine().find_component<GameController>();
-    const int done = done_mask();
+    int done = done_mask();
+    if (training && training->panel && training->panel->active_in_hierarchy()) done |= bit(Step::train);
     record(done);
     const Step step = next_step(done);
     if (step != shown_) {
@@ -209,6 +216,9 @@ void Guide::update() {
         }
         case Step::fight:
             if (fight_button) pulse(*fight_button);
+            return;
+        case Step::train:
+            if (training_button) pulse(*training_button);
             return;
         case Step::buy: {
             const GameManager& gm = GameManager::current();

@@ -7,15 +7,17 @@
 //   fight  a tap on Fight;
 //   sell   a drag of a unit onto the sell zone (while the board is full with
 //          nothing to merge: the way out);
-//   buy    a tap on a buy button whose price the balance covers.
+//   buy    a tap on a buy button whose price the balance covers;
+//   train  a tap on Training, the first time the balance pays for a rank.
 //
 // Each step ends the first time the player does it and never shows again for
 // that profile. What is done is read from the profile where it shows there
 // (an unlocked level 2 means a merge, a risen price a coin purchase, a level
 // past the first a fight) and kept in the profile's `guide_steps` mask for the
 // rest (a first fight that was lost, a sale). A profile that predates the
-// guide and is past its first level is taken as knowing the game, all but
-// selling, which came later.
+// guide and is past its first level is taken as knowing the game's first
+// three moves; selling and training came later, so every profile is shown
+// them once (a sale ends the one; a rank bought, or the panel opened, the other).
 //
 // The hand's drawings let presses pass through to the board and controls; the
 // glow behind a pulsed control is drawn under that control.
@@ -28,10 +30,11 @@
 namespace game {
 
 class GameController;
+class TrainingPanel;
 
 class Guide : public platform::Behaviour {
 public:
-    enum class Step { none = 0, merge = 1, fight = 2, buy = 4, sell = 8 };
+    enum class Step { none = 0, merge = 1, fight = 2, buy = 4, sell = 8, train = 16 };
 
     // Scene wiring: the hand label, the glow shape behind pulsed controls, and
     // the controls the steps point at. All live in the level scene with the guide.
@@ -44,6 +47,8 @@ public:
     platform::Object* board_controls = nullptr;  // shown only in the board phase
     platform::Object* sell_zone = nullptr;       // where the sell step carries a unit (shown only in a drag)
     platform::Object* caption = nullptr;         // words for the step a drawn drag cannot say alone
+    platform::Object* training_button = nullptr;  // opens the training panel
+    TrainingPanel* training = nullptr;            // what a rank costs, and the panel
 
     void start() override;
     void update() override;

@@ -57,6 +57,7 @@ public:
     platform::ParticleEffect* confetti = nullptr;
     bool click_reward_bool = false;  // gate of the no-video message; scene value
     platform::Object* msg_reward_video = nullptr;
+    platform::Object* btn_training = nullptr;  // opens the training panel; hidden when the fight starts
 
     ~UiManager() override;
     void awake() override;
@@ -68,6 +69,10 @@ public:
     void calcul_total_coin_in_level(int nbr);
     void increase_money(int nbr);
     void _vibrate();
+    // After coins were spent (a unit, a training rank): the balance label, and
+    // each kind whose price the balance no longer covers switched to its video
+    // variant (only a scene load switches back).
+    void show_spent_balance();
 
     // Game screen flow.
     void btn_fight();

@@ -26,6 +26,7 @@ void UiManager::btn_fight() {
     btn_retr->set_active(true);
     btn_cadre->set_active(false);
     btn_setting->set_active(false);
+    btn_training->set_active(false);
     cadre_mesh->enabled = false;
     gamecontroller_script->game_start = true;
     gamecontroller_script->players_scripts->choose_enemy_for_fight_start();
@@ -75,6 +76,7 @@ void UiManager::close_top_panel() {
                    {"setting_panel", "btn_close"},
                    {"new_character_warrior_panel", "btn_close_new_character_warrior_panel"},
                    {"new_character_monster_panel", "btn_close_new_character_monster_panel"},
+                   {"training_panel", "btn_close_training"},
                    {"card_panel", "btn_close_card_panel"}};
     for (const auto& p : kPanels) {
         platform::Object* panel = engine().find(p.panel);

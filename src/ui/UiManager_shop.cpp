@@ -38,15 +38,20 @@ void switch_if_short(platform::Object* coin_btn, platform::Object* ads_btn, int 
 void pay_for_unit(UiManager& ui, int price, void (GameManager::*set_price)(int), platform::Text* price_label) {
     GameManager& gm = GameManager::current();
     gm.setcoin(economy::balance_after_purchase(gm.getcoin(), price));
-    ui.txt_mmoney->text = std::to_string(gm.getcoin());
     const int raised = economy::price_after_purchase(price);
     (gm.*set_price)(raised);
     price_label->text = std::to_string(raised);
-    switch_if_short(ui.btn_monster_, ui.btn_monster_ads, gm.get_actual_coin_monster());
-    switch_if_short(ui.btn_warrior_, ui.btn_warrior_ads, gm.get_actual_coin_warrior());
+    ui.show_spent_balance();
 }
 
 }  // namespace
+
+void UiManager::show_spent_balance() {
+    GameManager& gm = GameManager::current();
+    txt_mmoney->text = std::to_string(gm.getcoin());
+    switch_if_short(btn_monster_, btn_monster_ads, gm.get_actual_coin_monster());
+    switch_if_short(btn_warrior_, btn_warrior_ads, gm.get_actual_coin_warrior());
+}
 
 void UiManager::btn_add_monster() {
     _vibrate();

@@ -44,9 +44,11 @@ std::vector<json> records_in(const std::string& path) {
     return out;
 }
 
-// Handling as the bot counts it: 1 s a purchase, 1.5 s a merge, a video's configured length.
+// Handling as the bot counts it: 1 s a purchase or a training rank, 1.5 s a
+// merge, a video's configured length.
 double handling_of(const json& r, double video_seconds) {
-    return r["purchases"].get<int>() * 1.0 + r["merges"].get<int>() * 1.5 + r["videos"].get<int>() * video_seconds;
+    return (r["purchases"].get<int>() + r["upgrades"].get<int>()) * 1.0 + r["merges"].get<int>() * 1.5 +
+           r["videos"].get<int>() * video_seconds;
 }
 
 double fight_sum(const json& r) {
@@ -237,13 +239,15 @@ namespace {
 class AppSimBot : public testing_support::SessionFixture {
 protected:
     // board: "M3" or "A2" per slot, "" for an empty cell.
-    void start_with(int stored_level, const std::vector<std::string>& board) {
+    void start_with(int stored_level, const std::vector<std::string>& board, int coin = 0,
+                    int unit_price = 2000000000) {
         start();
         platform::Prefs& p = prefs();
         p.set_int("firsttime_genaral", 0);  // an existing player: no first-run board
         p.set_int("level_general", stored_level);
-        p.set_int("coin_monster", 2000000000);
-        p.set_int("coin_warrior", 2000000000);
+        p.set_int("coin", coin);
+        p.set_int("coin_monster", unit_price);
+        p.set_int("coin_warrior", unit_price);
         for (int i = 0; i < 15; ++i) {
             const std::string cell = i < static_cast<int>(board.size()) ? board[i] : "";
             p.set_int("monster_type" + std::to_string(i), !cell.empty() && cell[0] == 'M' ? std::stoi(cell.substr(1)) : 0);
@@ -286,7 +290,8 @@ TEST_F(AppSimBot, ALockedBoardIsSoldOutOfAndALevelNotWonInTheGiveUpFightsEndsThe
         EXPECT_EQ(r.sells, c.sells) << c.name << ": one sale frees a cell for good";
         EXPECT_EQ(r.purchases, 0) << c.name << ": nothing it can pay";
         EXPECT_EQ(r.top_melee, 8) << c.name;
-        EXPECT_DOUBLE_EQ(r.handling_seconds, 1.5 * (c.merges + c.sells)) << c.name;
+        // What the lost fights earn buys training ranks, a second each.
+        EXPECT_DOUBLE_EQ(r.handling_seconds, 1.5 * (c.merges + c.sells) + 1.0 * r.upgrades) << c.name;
         for (int i = 0; i < 15; ++i)
             EXPECT_EQ(prefs().get_int("monster_type" + std::to_string(i)) + prefs().get_int("warrior_type" + std::to_string(i)) == 0,
                       i == c.emptied)
@@ -460,4 +465,41 @@ TEST(AppSimReport, RowsSumTheSeedsAndALevelWonLateIsAWall) {
     EXPECT_EQ(summary.cleared_by_all, 1);
     EXPECT_EQ(summary.most_fights, 20);
     EXPECT_EQ(summary.most_fights_level, 3);
+}
+
+// The bot's training: the cheaper rank (melee on a tie) while the coins left
+// still pay for the next unit the board can take; a locked board keeps nothing back.
+TEST_F(AppSimBot, TrainingIsBoughtWithTheCoinsBeyondTheNextUnit) {
+    const std::vector<std::string> locked = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8",
+                                             "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
+    std::vector<std::string> one_free = locked;
+    one_free.back() = "";
+    const struct {
+        const char* name;
+        std::vector<std::string> board;
+        int coin, unit_price;
+        int upgrades, purchases;
+        int rank_melee, rank_archer;
+    } cases[] = {
+        // 300 (melee) + 300 (archer): 400 left does not pay the next 405.
+        {"a locked board keeps nothing back", locked, 1000, 2000000000, 2, 0, 1, 1},
+        // 1000 - 300 keeps 700 for a unit of 500; a second rank would leave too little.
+        {"a free cell keeps the next unit's price", one_free, 1000, 500, 1, 1, 1, 0},
+        {"coins that only pay the next unit buy no rank", one_free, 700, 500, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_with(299, c.board, c.coin, c.unit_price);
+        const app::SimOptions options{.last_level = 400, .attempts = 1, .give_up = 1};
+        std::vector<app::LevelRecord> records;
+        std::string error;
+        ASSERT_TRUE(app::run_sim(*session, options, records, error)) << error;
+        ASSERT_EQ(records.size(), 1u);
+        const app::LevelRecord& r = records[0];
+        EXPECT_EQ(r.upgrades, c.upgrades);
+        EXPECT_EQ(r.purchases, c.purchases);
+        EXPECT_EQ(prefs().get_int("rank_melee"), c.rank_melee);
+        EXPECT_EQ(prefs().get_int("rank_archer"), c.rank_archer);
+        EXPECT_DOUBLE_EQ(r.handling_seconds, 1.0 * (r.purchases + r.upgrades) + 1.5 * r.merges);
+    }
 }

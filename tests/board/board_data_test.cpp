@@ -93,6 +93,15 @@ TEST_F(BoardData, ABadEntryNamesTheFileTheEntryAndTheField) {
         {"economy.json", [](json& j) { j["sell"]["refund_percent"] = 12.5; }, {"\"refund_percent\"", "whole"}},
         {"economy.json", [](json& j) { j["sell"]["confirm_level"] = 0; }, {"\"confirm_level\"", "1 to 10"}},
         {"economy.json", [](json& j) { j["sell"]["confirm_level"] = "five"; }, {"\"sell\"", "\"confirm_level\""}},
+        {"training.json", [](json& j) { j["melee"] = 3; }, {"training.json", "\"melee\"", "object"}},
+        {"training.json", [](json& j) { j["melee"]["share_percent"] = 0; }, {"\"melee\"", "\"share_percent\"", "1 to 100"}},
+        {"training.json", [](json& j) { j["archer"].erase("first_price"); }, {"\"archer\"", "\"first_price\"", "missing"}},
+        {"training.json", [](json& j) { j["archer"]["price_growth"] = 0.9; }, {"\"archer\"", "\"price_growth\"", "1 to 10"}},
+        {"training.json", [](json& j) { j["melee"]["price_growth"] = 1.3505; }, {"\"price_growth\"", "thousandths"}},
+        {"training.json", [](json& j) { j["archer"]["last_rank"] = 114; }, {"\"archer\"", "\"last_rank\"", "0 to 113"}},
+        // A stronger top unit leaves fewer ranks below the cap: the training file is the one to change.
+        {"units.json", [](json& j) { j["melee"][9]["health"] = 200000; },
+         {"training.json", "\"melee\"", "\"last_rank\"", "0 to 89"}},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "runtime/engine.hpp"
 #include "devices/prefs.hpp"
 #include "profile/GameManager.hpp"
@@ -52,6 +54,7 @@ TEST_F(Profile, ResetRestoresEveryDefaultThroughTheReload) {
     gm.set_save_monster(2, 0);
     gm.set_save_warrior(7, 3);
     gm.set_name_from_server("Other");
+    gm.save_rank_purchase(economy::Track::melee, 12, 999);
     gm.resetall();
     EXPECT_FALSE(prefs().has_key("firsttime_genaral")) << "the marker goes at once";
     step();  // the reload
@@ -100,4 +103,25 @@ TEST_F(Profile, DeveloperKeysAreDeadInAPlayersRun) {
     }
     EXPECT_EQ(prefs().all(), before);
     EXPECT_EQ(gm.getcoin(), 123456);
+}
+
+// A rank reads as the profile stores it, or as the nearest rank any track can
+// have; a save from before training has none and reads rank 0.
+TEST_F(Profile, TrainingRanksReadAsStoredOrAsTheNearestSoundRank) {
+    start();
+    boot();
+    GameManager& gm = *GameManager::instance;
+    prefs().delete_key("rank_melee");
+    prefs().delete_key("rank_archer");
+    EXPECT_EQ(gm.get_rank(economy::Track::melee), 0) << "absent";
+    EXPECT_EQ(gm.get_rank(economy::Track::archer), 0);
+    for (const auto& [stored, read] : {std::pair{7, 7}, {-3, 0}, {economy::kMaxRank, economy::kMaxRank},
+                                       {economy::kMaxRank + 1, economy::kMaxRank}, {INT_MIN, 0}}) {
+        prefs().set_int("rank_archer", stored);
+        EXPECT_EQ(gm.get_rank(economy::Track::archer), read) << stored;
+        EXPECT_EQ(prefs().get_int("rank_archer"), stored) << "the store keeps what was written";
+    }
+    gm.save_rank_purchase(economy::Track::melee, 4, 1234);
+    EXPECT_EQ(gm.get_rank(economy::Track::melee), 4);
+    EXPECT_EQ(gm.getcoin(), 1234);
 }

@@ -14,55 +14,18 @@
 #include "devices/prefs_sqlite.hpp"
 #include "profile/first_run_values.hpp"
 #include "scenes/session.hpp"
+#include "support/journal_prefs.hpp"
 #include "support/temp_dir.hpp"
 
 using platform::PrefValue;
 using testing_support::first_run_values;
+using testing_support::JournalPrefs;
 
 namespace {
 
 using Values = std::map<std::string, PrefValue>;
 
 constexpr const char* kMarker = "firsttime_genaral";
-
-// A store that logs its traffic: every write with its key and value, and where
-// batches begin and end. Replaying a prefix of the log tells what a store
-// would hold had the game been killed right there.
-class JournalPrefs final : public platform::Prefs {
-public:
-    struct Entry {
-        enum Kind { begin, end, write } kind;
-        std::string key;
-        PrefValue value;
-    };
-    std::vector<Entry> journal;
-
-    [[nodiscard]] int get_int(std::string_view key) const override {
-        const auto it = values_.find(std::string(key));
-        const int* v = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
-        return v ? *v : 0;
-    }
-    [[nodiscard]] std::string get_string(std::string_view key) const override {
-        const auto it = values_.find(std::string(key));
-        const std::string* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
-        return v ? *v : std::string();
-    }
-    [[nodiscard]] bool has_key(std::string_view key) const override { return values_.count(std::string(key)) > 0; }
-    [[nodiscard]] Values all() const override { return values_; }
-    void begin_batch() override { journal.push_back({Entry::begin, {}, 0}); }
-    void end_batch() override { journal.push_back({Entry::end, {}, 0}); }
-
-private:
-    void store_int(std::string_view key, int value) override { put(key, value); }
-    void store_string(std::string_view key, std::string_view value) override { put(key, std::string(value)); }
-    void erase_key(std::string_view key) override { values_.erase(std::string(key)); }
-    void put(std::string_view key, PrefValue v) {
-        values_[std::string(key)] = v;
-        journal.push_back({Entry::write, std::string(key), std::move(v)});
-    }
-
-    Values values_;
-};
 
 // What a store held after the first `n` entries of `journal`: one that makes
 // each key durable at once (the browser's), or one that makes a batch durable

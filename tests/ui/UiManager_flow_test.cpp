@@ -36,6 +36,8 @@ TEST_F(UiFlow, PanelSwitchesSetTheBoardFlagShowHideBuzzAndClick) {
         {"btn_show_warriors", false, "scroll_warrior", "scroll_monster"},
         {"btn_show_monsters", false, "scroll_monster", "scroll_warrior"},
         {"btn_close_card_panel", true, nullptr, "card_panel"},
+        {"btn_training", false, "training_panel", nullptr},
+        {"btn_close_training", true, nullptr, "training_panel"},
         {"btn_setting", false, "setting_panel", nullptr},
     };
     for (const auto& r : rows) {

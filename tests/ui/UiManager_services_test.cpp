@@ -85,7 +85,8 @@ TEST_F(ScreenServices, VibrateAsksForOneHeavyPulseOnlyWhenTheSettingIsExactlyOne
 }
 
 TEST_F(ScreenServices, ControlsTappedBeforeTheScreensFirstFrameDoNotCrash) {
-    for (const char* control : {"btn_cadre", "btn_setting", "btn_fight", "btn_monster_", "btn_warrior_"}) {
+    for (const char* control :
+         {"btn_cadre", "btn_setting", "btn_fight", "btn_monster_", "btn_warrior_", "btn_training"}) {
         start();
         prefs().set_int("firsttime_genaral", 0);
         prefs().set_int("coin", 500);

@@ -67,8 +67,8 @@ TEST(UiGuideDriver, StepsFollowWhatThePlayerCanDoAndEachEndsWhenDoneOnce) {
     EXPECT_EQ(s[7]["guide"], "none");
     EXPECT_EQ(s[7]["profile"]["guide_steps"], 7);
 
-    // A later run, with a pair on the board and coins to spend: the guide never returns.
-    s = play(profile, "until scene levels\nframes 2\npref set coin 5000\npref set monster_type4 1\n"
+    // A later run, with a pair on the board and coins for a unit (not a training rank): the guide never returns.
+    s = play(profile, "until scene levels\nframes 2\npref set coin 200\npref set monster_type4 1\n"
                       "pref set monster_type5 1\nreload\nframes 2\nstate\n");
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0]["guide"], "none");
@@ -91,6 +91,31 @@ TEST(UiGuideDriver, ALostFirstFightStillEndsTheFightStepAndAnOldProfileIsNotGuid
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0]["guide"], "none");
     EXPECT_EQ(s[0]["profile"]["guide_steps"], 7);
+}
+
+// Training came after the guide: every profile, a new one's or one older than
+// the guide, is shown it once, the first time a rank is affordable, and
+// opening the panel ends the step.
+TEST(UiGuideDriver, TheTrainingStepShowsWhenARankIsAffordableAndEndsWhenTheTrainingOpens) {
+    TempDir profile;
+    auto s = play(profile, "until scene levels\nframes 2\npref set guide_steps 7\npref set level_general 4\n"
+                           "pref set coin 299\nreload\nframes 2\nstate\n"
+                           "pref set coin 300\nframes 1\nstate\n"
+                           "tap btn_training\nframes 1\nstate\n"
+                           "tap btn_close_training\nframes 1\nstate\n");
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0]["guide"], "none") << "no rank affordable yet";
+    EXPECT_EQ(s[1]["guide"], "train");
+    EXPECT_TRUE(shown(s[1], "guide_glow")) << "the glow pulses round Training";
+    EXPECT_EQ(s[2]["guide"], "none") << "hidden while the panel is open";
+    EXPECT_EQ(s[2]["profile"]["guide_steps"], 15);
+    EXPECT_EQ(s[3]["guide"], "none") << "the step is over, coins or not";
+
+    TempDir old;
+    s = play(old, "until scene levels\nframes 2\npref delete guide_steps\npref set level_general 30\n"
+                  "pref set coin 5000\nreload\nframes 2\nstate\n");
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]["guide"], "train") << "a profile older than the guide knows the first three moves only";
 }
 
 // What is done is read again as soon as the profile changes, with no reload
