@@ -468,7 +468,8 @@ TEST(AppSimReport, RowsSumTheSeedsAndALevelWonLateIsAWall) {
 }
 
 // The bot's training: the cheaper rank (melee on a tie) while the coins left
-// still pay for the next unit the board can take; a locked board keeps nothing back.
+// still pay for the next unit the board can take (a locked board is sold from
+// first, so there always is one).
 TEST_F(AppSimBot, TrainingIsBoughtWithTheCoinsBeyondTheNextUnit) {
     const std::vector<std::string> locked = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8",
                                              "A1", "A2", "A3", "A4", "A5", "A6", "A7"};
@@ -481,8 +482,8 @@ TEST_F(AppSimBot, TrainingIsBoughtWithTheCoinsBeyondTheNextUnit) {
         int upgrades, purchases;
         int rank_melee, rank_archer;
     } cases[] = {
-        // 300 (melee) + 300 (archer): 400 left does not pay the next 405.
-        {"a locked board keeps nothing back", locked, 1000, 2000000000, 2, 0, 1, 1},
+        // The locked board sells its melee 1 first; then as with a free cell.
+        {"a locked board sells, then keeps the next unit's price", locked, 1000, 500, 1, 1, 1, 0},
         // 1000 - 300 keeps 700 for a unit of 500; a second rank would leave too little.
         {"a free cell keeps the next unit's price", one_free, 1000, 500, 1, 1, 1, 0},
         {"coins that only pay the next unit buy no rank", one_free, 700, 500, 0, 1, 0, 0},
@@ -500,6 +501,6 @@ TEST_F(AppSimBot, TrainingIsBoughtWithTheCoinsBeyondTheNextUnit) {
         EXPECT_EQ(r.purchases, c.purchases);
         EXPECT_EQ(prefs().get_int("rank_melee"), c.rank_melee);
         EXPECT_EQ(prefs().get_int("rank_archer"), c.rank_archer);
-        EXPECT_DOUBLE_EQ(r.handling_seconds, 1.0 * (r.purchases + r.upgrades) + 1.5 * r.merges);
+        EXPECT_DOUBLE_EQ(r.handling_seconds, 1.0 * (r.purchases + r.upgrades) + 1.5 * (r.merges + r.sells));
     }
 }

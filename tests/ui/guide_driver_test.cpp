@@ -108,7 +108,7 @@ TEST(UiGuideDriver, TheTrainingStepShowsWhenARankIsAffordableAndEndsWhenTheTrain
     EXPECT_EQ(s[1]["guide"], "train");
     EXPECT_TRUE(shown(s[1], "guide_glow")) << "the glow pulses round Training";
     EXPECT_EQ(s[2]["guide"], "none") << "hidden while the panel is open";
-    EXPECT_EQ(s[2]["profile"]["guide_steps"], 15);
+    EXPECT_EQ(s[2]["profile"]["guide_steps"], 7 | 16) << "the training step's bit joins the three first moves";
     EXPECT_EQ(s[3]["guide"], "none") << "the step is over, coins or not";
 
     TempDir old;

@@ -22,7 +22,7 @@ class UiTrainingCaps : public testing_support::TrainingFixture {};
 TEST_F(UiTrainingCaps, AtEveryCapTheGameStaysPlayable) {
     start_in_levels([](platform::Prefs& p) {
         p.set_int("firsttime_genaral", 0);
-        p.set_int("guide_steps", 15);
+        p.set_int("guide_steps", 31);
         p.set_int("level_general", 999);
         p.set_int("coin", INT_MAX - 10);
         p.set_int("coin_monster", INT_MAX);

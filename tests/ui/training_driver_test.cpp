@@ -14,7 +14,7 @@ using nlohmann::json;
 TEST(UiTrainingDriver, TwoRanksBoughtARefusedOneTheBackKeyAndNoTrainingInTheFight) {
     testing_support::TempDir profile;
     auto r = testing_support::run_game({"--headless", "--profile", profile.path().string()},
-                      "until scene levels\nframes 2\npref set guide_steps 15\npref set coin 1000\n"
+                      "until scene levels\nframes 2\npref set guide_steps 31\npref set coin 1000\n"
                       // A save from before training: no rank keys.
                       "pref delete rank_melee\npref delete rank_archer\nreload\nframes 2\n"
                       "state\ntap btn_training\nstate\ntap btn_train_melee\ntap btn_train_melee\nstate\n"
