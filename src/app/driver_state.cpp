@@ -77,6 +77,7 @@ std::span<const NamedObject> named_objects() {
         {"btn_snd", K::control},
         {"btn_vibra", K::control},
         {"btn_close", K::control},
+        {"btn_music", K::control},
         {"button_Claim", K::control},
         {"no_thanks_btn", K::control},
         {"coins", K::control},

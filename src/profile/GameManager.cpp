@@ -152,4 +152,16 @@ void GameManager::resetall() {
     reload_active_scene();
 }
 
+// ---- the music switch
+
+namespace {
+constexpr const char* kMusic = "music";
+}  // namespace
+
+int GameManager::get_music() const {
+    const platform::Prefs& p = engine().prefs();
+    return p.has_key(kMusic) ? p.get_int(kMusic) : 1;
+}
+void GameManager::set_music(int on) { engine().prefs().set_int(kMusic, on); }
+
 }  // namespace game

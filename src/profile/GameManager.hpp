@@ -59,6 +59,12 @@ public:
     void onstartfirsttime();
     void resetall();
 
+    // ---- the music switch
+    // The music switch: 1 = on, any other value off. Absent reads as on, so a
+    // profile from before the switch keeps its music.
+    int get_music() const;
+    void set_music(int on);
+
     static constexpr int kSlots = 15;  // board cells, slots 0..14
     static constexpr int kBasePrice = economy::kBasePrice;  // a unit's price before any purchase
 

@@ -66,7 +66,9 @@ Fields spin_fields(const game::SpinPrize& s) {
             {"claim_control", s.claim_control}};
 }
 
-Fields settings_fields(const game::SettingUi& s) { return {{"btn_vibra", s.btn_vibra}, {"btn_snd", s.btn_snd}}; }
+Fields settings_fields(const game::SettingUi& s) {
+    return {{"btn_vibra", s.btn_vibra}, {"btn_snd", s.btn_snd}, {"btn_music", s.btn_music}};
+}
 
 Fields promo_fields(const game::ServerData& s) {
     return {{"title", s.title}, {"image_icon", s.image_icon}, {"image_start", s.image_start}};

@@ -29,9 +29,11 @@ Object& toggle(platform::Engine& e, Object& body, const char* name, float y, con
 
 game::SettingUi& build_settings(platform::Engine& e, Object& panel, Object& body) {
     auto& s = panel.add<game::SettingUi>();
-    s.btn_snd = &toggle(e, body, "btn_snd", 170, "SOUND", [&s] { s.btn_sound(); });
-    s.btn_vibra = &toggle(e, body, "btn_vibra", 350, "VIBRATION", [&s] { s.btn_vibration(); });
-    ui_button(e, &body, {.name = "btn_close", .rect = {250, 730, 300, 110}, .color = palette::neutral, .caption = "CLOSE",
+    s.btn_snd = &toggle(e, body, "btn_snd", 160, "SOUND", [&s] { s.btn_sound(); });
+    s.btn_music = &toggle(e, body, "btn_music", 320, "MUSIC", [&s] { s.btn_music_toggle(); });
+    s.btn_vibra = &toggle(e, body, "btn_vibra", 480, "VIBRATION", [&s] { s.btn_vibration(); });
+
+    ui_button(e, &body, {.name = "btn_close", .rect = {250, 990, 300, 120}, .color = palette::neutral, .caption = "CLOSE",
                          .caption_size = 48, .action = [&s] { s.btn_close(); }});
     return s;
 }

@@ -84,3 +84,15 @@ TEST_F(Profile, DeveloperKeys) {
     EXPECT_EQ(gm.getlevel(), 0);
     EXPECT_EQ(gm.getcoin(), 0);
 }
+
+TEST_F(Profile, TheMusicSwitchReadsOnUntilItIsWritten) {
+    start();
+    boot();
+    GameManager& gm = *GameManager::instance;
+    EXPECT_FALSE(prefs().has_key("music")) << "the first run leaves it out: absent is on";
+    EXPECT_EQ(gm.get_music(), 1);
+    gm.set_music(0);
+    EXPECT_EQ(gm.get_music(), 0);
+    gm.set_music(5);
+    EXPECT_EQ(gm.get_music(), 5);
+}
