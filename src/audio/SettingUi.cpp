@@ -1,6 +1,7 @@
 #include "audio/SettingUi.hpp"
 
 #include "audio/BgSoundScript.hpp"
+#include "audio/SaveCodeUi.hpp"
 #include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
 #include "runtime/engine.hpp"
@@ -64,6 +65,8 @@ void SettingUi::btn_music_toggle() {
 
 void SettingUi::btn_close() {
     if (gamecontroller_script) gamecontroller_script->game_run = true;
+    // A question of the save's panel goes with the settings.
+    if (auto* save = object().get<SaveCodeUi>()) save->close();
     object().set_active(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel of the level screen: the sound, music and vibration
-// toggles and a close control. Each toggle has two children: child 0 shows the setting
+// toggles, the save's export and import (SaveCodeUi, on the same panel) and
+// a close control. Each toggle has two children: child 0 shows the setting
 // on, child 1 shows it off. The stored settings are read on the panel's first
 // frame only; after that the toggles show what the last press left.
 #include "runtime/scene.hpp"

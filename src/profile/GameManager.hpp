@@ -7,6 +7,7 @@
 
 #include "economy/prices.hpp"
 #include "runtime/scene.hpp"
+#include "savecode/save_code.hpp"
 
 namespace game {
 
@@ -59,11 +60,25 @@ public:
     void onstartfirsttime();
     void resetall();
 
-    // ---- the music switch
+    // ---- the music switch and the save as a code
     // The music switch: 1 = on, any other value off. Absent reads as on, so a
     // profile from before the switch keeps its music.
     int get_music() const;
     void set_music(int on);
+    // This profile as a save code: the keys of savecode::save_keys() it holds.
+    [[nodiscard]] std::string export_save_code() const;
+    // What a player sees of a save before choosing it: the level as the
+    // screen shows it (counted from 1) and the coin balance.
+    struct SaveSummary {
+        int level = 1;
+        int coins = 0;
+    };
+    [[nodiscard]] static SaveSummary summary_of(const savecode::Save& save);
+    [[nodiscard]] SaveSummary summary() const;
+    // Replaces this profile's save with a decoded code's, in one durable
+    // write: every key of the table is written, or deleted where the code has
+    // none; the device's own keys stay. Then the active scene loads again.
+    void import_save(const savecode::Save& save);
 
     static constexpr int kSlots = 15;  // board cells, slots 0..14
     static constexpr int kBasePrice = economy::kBasePrice;  // a unit's price before any purchase

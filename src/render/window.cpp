@@ -19,6 +19,7 @@
 #include "audio/synth.hpp"
 #include "devices/ads_house.hpp"
 #include "devices/audio_sdl.hpp"
+#include "devices/clipboard.hpp"
 #include "devices/haptics_sdl.hpp"
 #include "devices/links.hpp"
 #include "render/away_watch.hpp"
@@ -41,7 +42,8 @@ int fail(const std::string& message) {
 }
 
 // The window's devices, swapped into the session before it boots. Screenshots
-// keep the recording sound and links: a picture makes no noise and opens nothing.
+// keep the recording sound, links and clipboard: a picture makes no noise,
+// opens nothing and leaves the desktop's clipboard alone.
 platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake, bool interactive,
                                     app::SessionRecorder* recorder = nullptr) {
     const scenes::AdsConfig& a = session.data().config.ads;
@@ -57,6 +59,7 @@ platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake
     if (interactive) {
         session.use_audio(platform::SdlAudio::open(session.log(), platform::game_clips()));
         session.use_links(std::make_unique<platform::SystemLinks>(session.log()));
+        session.use_clipboard(platform::make_device_clipboard(session.log()));
     }
     return house;
 }
