@@ -78,7 +78,12 @@ void GameManager::reload_active_scene() { engine().load_scene(engine().active_sc
 
 int GameManager::getlevel() const { return engine().prefs().get_int("level_general"); }
 void GameManager::setLevel(int lv) { engine().prefs().set_int("level_general", lv); }
-void GameManager::advance_level() { setLevel(saturating_add(getlevel(), 1)); }
+// A level won is the first progress a player would mind losing: the moment
+// for a store that its platform may clear to ask to be kept.
+void GameManager::advance_level() {
+    setLevel(saturating_add(getlevel(), 1));
+    engine().prefs().progress_made();
+}
 // A stored balance below zero, or a price below the base price, reads as the
 // nearest sound value (a purchase must never pay the player); the store keeps
 // what was written.

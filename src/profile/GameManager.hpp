@@ -24,7 +24,8 @@ public:
 
     int getlevel() const;
     void setLevel(int lv);
-    // The next level (a won level, the next-level control); stays at the top once there.
+    // The next level (a won level, the next-level control); stays at the top
+    // once there. The store hears that there is progress to keep.
     void advance_level();
     int getcoin() const;
     void setcoin(int nbr);

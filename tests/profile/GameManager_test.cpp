@@ -85,6 +85,18 @@ TEST_F(Profile, DeveloperKeys) {
     EXPECT_EQ(gm.getcoin(), 0);
 }
 
+TEST_F(Profile, AWonLevelTellsTheStoreThereIsProgressToKeepAndALoadDoesNot) {
+    start();
+    boot();
+    enter_levels();
+    auto& store = dynamic_cast<platform::MemoryPrefs&>(prefs());
+    EXPECT_EQ(store.progress_marks, 0) << "nothing to keep at load";
+    engine().find("btn_fight")->get<platform::Button>()->click();
+    for (int i = 0; i < 60 * 120 && GameManager::instance->getlevel() == 0; ++i) step();
+    ASSERT_EQ(GameManager::instance->getlevel(), 1) << "the first level was won";
+    EXPECT_EQ(store.progress_marks, 1);
+}
+
 TEST_F(Profile, TheMusicSwitchReadsOnUntilItIsWritten) {
     start();
     boot();
