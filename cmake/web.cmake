@@ -22,10 +22,10 @@ endforeach()
 set(MB_FONT_DIR /usr/share/fonts/truetype/dejavu)
 
 file(GLOB_RECURSE MB_WEB_SOURCES CONFIGURE_DEPENDS
-  src/runtime/*.cpp src/devices/*.cpp src/economy/*.cpp src/profile/*.cpp src/board/*.cpp src/battle/*.cpp
+  src/runtime/*.cpp src/devices/*.cpp src/economy/*.cpp src/savecode/*.cpp src/profile/*.cpp src/board/*.cpp src/battle/*.cpp
   src/ui/*.cpp src/audio/*.cpp src/shell/*.cpp src/scenes/*.cpp src/app/*.cpp src/render/*.cpp)
 # Native devices whose place the browser's take (the *_web.cpp files).
-list(FILTER MB_WEB_SOURCES EXCLUDE REGEX "/(prefs_sqlite|http_curl|links_system)\\.cpp$")
+list(FILTER MB_WEB_SOURCES EXCLUDE REGEX "/(prefs_sqlite|http_curl|links_system|clipboard_sdl)\\.cpp$")
 
 add_executable(merge-battle src/main.cpp ${MB_WEB_SOURCES})
 target_include_directories(merge-battle PRIVATE src

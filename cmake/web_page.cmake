@@ -5,7 +5,7 @@
 # contents.
 #   -DSRC=web folder  -DOUT=build/web  -DCONFIG=data/config.json  -DFONT=font file for the icons
 file(COPY "${SRC}/manifest.webmanifest" "${SRC}/page.css" "${SRC}/page.js" "${SRC}/save_lock.js"
-     DESTINATION "${OUT}")
+     "${SRC}/storage.js" "${SRC}/save_code.js" DESTINATION "${OUT}")
 
 # The policy. Scripts come only from the page's own files (WebAssembly
 # compiles under 'wasm-unsafe-eval'; no inline script or handler, no eval),
@@ -63,7 +63,7 @@ foreach(icon "icon-192.png;192;150;28" "icon-512.png;512;400;80" "icon-maskable-
   endif()
 endforeach()
 
-set(files index.html manifest.webmanifest page.css page.js save_lock.js merge-battle.js merge-battle.wasm
+set(files index.html manifest.webmanifest page.css page.js save_lock.js storage.js save_code.js merge-battle.js merge-battle.wasm
     merge-battle.data icon-192.png icon-512.png icon-maskable-512.png)
 set(listed "'./'")
 set(digest "")

@@ -14,7 +14,7 @@ seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
 build=build/fuzz
 all=(fuzz_pictures fuzz_data_files fuzz_feed fuzz_script_line fuzz_command_line fuzz_file_names fuzz_prefs
-  fuzz_url_encode)
+  fuzz_url_encode fuzz_save_code)
 targets=("${@:-${all[@]}}")
 
 prefix=$(JOBS=$jobs scripts/fuzz_libs.sh)

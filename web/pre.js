@@ -1,5 +1,6 @@
 // Runs inside the game's script, before main: the profile folder and saving,
-// the page's share of the game's font, and audio that starts with the first touch.
+// the page's share of the game's font, audio that holds while the page is
+// hidden, and audio that starts with the first touch.
 //
 // Only the tab that owns the save (web/page.js, web/save_lock.js) reads or
 // writes the profile: main waits until this tab owns it, the profile is read
@@ -60,6 +61,28 @@ Module.mbGameFonts = function () {
     if (document.visibilityState === 'hidden' && Module.calledRun) Module.mbSyncFiles();
   });
   window.addEventListener('pagehide', function () { if (Module.calledRun) Module.mbSyncFiles(); });
+})();
+
+// A hidden page is silent: its audio is suspended while the page is hidden
+// (another tab, the phone's home screen, a locked screen) and resumed when
+// it shows again, if it was playing. The game's frames stop then too, so the
+// game holds its own sound as well (SDL reports the window hidden). A tab
+// that stopped for another stays silent.
+(function () {
+  var heldWhileHidden = false;
+  document.addEventListener('visibilitychange', function () {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (document.visibilityState === 'hidden') {
+      if (context.state === 'running') {
+        heldWhileHidden = true;
+        context.suspend();
+      }
+    } else if (heldWhileHidden) {
+      heldWhileHidden = false;
+      if (mbOwnsSave()) context.resume();
+    }
+  });
 })();
 
 // Browsers keep a page's audio suspended until the player touches it, and only

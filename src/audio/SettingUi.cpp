@@ -1,5 +1,7 @@
 #include "audio/SettingUi.hpp"
 
+#include "audio/BgSoundScript.hpp"
+#include "audio/SaveCodeUi.hpp"
 #include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
 #include "runtime/engine.hpp"
@@ -16,14 +18,12 @@ void show_setting(platform::Object* toggle, bool on) {
     if (platform::Object* c = toggle->child(on ? 0 : 1)) c->set_active(true);
 }
 
-// The pulse and the click come before the change, so they are felt and heard
-// when the setting is being turned off and not when it is being turned on.
-void feedback() {
+}  // namespace
+
+void SettingUi::feedback() {
     UiManager::current()._vibrate();
     SoundManager::current().Play("button");
 }
-
-}  // namespace
 
 void SettingUi::start() {
     gamecontroller_script = engine().find_component<GameController>();
@@ -34,6 +34,7 @@ void SettingUi::load_details() {
     // Any stored value other than 0 shows as on.
     show_setting(btn_snd, GameManager::current().get_sound() != 0);
     show_setting(btn_vibra, GameManager::current().get_vibration() != 0);
+    show_setting(btn_music, GameManager::current().get_music() != 0);
 }
 
 void SettingUi::btn_sound() {
@@ -52,8 +53,20 @@ void SettingUi::btn_vibration() {
     gm.set_vibration(turn_off ? 0 : 1);
 }
 
+// The music is on for any value but 0, as its toggle shows it.
+void SettingUi::btn_music_toggle() {
+    feedback();
+    GameManager& gm = GameManager::current();
+    const bool turn_off = gm.get_music() != 0;
+    show_setting(btn_music, !turn_off);
+    gm.set_music(turn_off ? 0 : 1);
+    BgSoundScript::follow_setting(engine());
+}
+
 void SettingUi::btn_close() {
     if (gamecontroller_script) gamecontroller_script->game_run = true;
+    // A question of the save's panel goes with the settings.
+    if (auto* save = object().get<SaveCodeUi>()) save->close();
     object().set_active(false);
 }
 

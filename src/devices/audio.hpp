@@ -31,6 +31,13 @@ public:
     virtual void stop(int voice) = 0;
     [[nodiscard]] virtual bool is_playing(int voice) const = 0;
 
+    // While the game is away (its window hidden or minimised, its page
+    // hidden) nothing is heard: every voice holds where it is and still counts
+    // as playing, a clip started meanwhile waits too, and all go on from there
+    // when the game is back. A stopped voice stays stopped.
+    virtual void set_away(bool away) { away_ = away; }
+    [[nodiscard]] bool away() const { return away_; }
+
     // Clip names played since the previous call, in order (the newest ones
     // only, when nobody took them for long, as in the window).
     [[nodiscard]] std::vector<std::string> take_played() { return history_.take_new(); }
@@ -42,6 +49,7 @@ protected:
 
 private:
     Recent<std::string> history_;
+    bool away_ = false;
 };
 
 // Headless: records, plays nothing. Looping voices count as playing until

@@ -130,6 +130,7 @@ int SdlAudio::play(std::string_view clip, bool loop) {
     if (opened_) {
         // Playing on the clip's own channel halts what it played before.
         if (!c->chunk || Mix_PlayChannel(c->channel, c->chunk, loop ? -1 : 0) < 0) return 0;
+        if (away()) Mix_Pause(c->channel);
     }
     c->voice = next_voice_++;
     c->loop = loop;
@@ -141,6 +142,18 @@ void SdlAudio::stop(int voice) {
     if (!c) return;
     if (opened_) Mix_HaltChannel(c->channel);
     c->voice = 0;
+}
+
+void SdlAudio::set_away(bool away) {
+    if (away == this->away()) return;
+    AudioDevice::set_away(away);
+    if (!opened_) return;
+    // A paused channel still counts as playing (Mix_Playing), so the music
+    // keeper does not start the music again over it.
+    if (away)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 bool SdlAudio::is_playing(int voice) const {

@@ -35,6 +35,8 @@ public:
     int play(std::string_view clip, bool loop) override;
     void stop(int voice) override;
     [[nodiscard]] bool is_playing(int voice) const override;
+    // Pauses and resumes every mixer channel.
+    void set_away(bool away) override;
 
     // True when no audio device could be opened and nothing is heard.
     [[nodiscard]] bool silent() const { return !opened_; }

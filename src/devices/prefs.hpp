@@ -59,6 +59,11 @@ public:
     // Called at moments a player is not watching frames (a scene load): the
     // store may tidy its files here instead of inside a setter.
     virtual void idle() {}
+    // The player has just made progress worth keeping (a level won). A store
+    // that its platform may clear on its own asks here to be kept (the web
+    // build's page asks the browser for persistent storage); never at load,
+    // where a browser would ask a player who has nothing to keep yet.
+    virtual void progress_made() {}
 
 protected:
     // What each store does for set_int, set_string and delete_key.
@@ -90,7 +95,10 @@ public:
     [[nodiscard]] bool has_key(std::string_view key) const override;
     [[nodiscard]] std::map<std::string, PrefValue> all() const override;
 
-    int writes = 0;  // setters and deletes called, for tests that count store traffic
+    void progress_made() override { ++progress_marks; }
+
+    int writes = 0;          // setters and deletes called, for tests that count store traffic
+    int progress_marks = 0;  // progress_made() calls
 
 private:
     void store_int(std::string_view key, int value) override;

@@ -11,7 +11,8 @@
 // ("i:" + decimal or "s:" + text), so one store shares the page's origin with
 // nothing else of ours and a key keeps one kind at a time. A write the browser
 // refuses (storage full, storage switched off) is kept for this run only and
-// logged once per run of failures.
+// logged once per run of failures; the player is told on the page
+// (web/storage.js), as when the page has no localStorage at all.
 //
 // One tab owns the save (web/save_lock.js): the page starts the game only
 // once it does, and every write first asks the page whether this tab still
@@ -91,6 +92,18 @@ EM_JS(int, mb_prefs_commit, (const char* ops_c), {
     }
 });
 
+// Tells the player on the page that progress is not being kept: 0 when the
+// page has no localStorage, 1 when the browser refused a write. The page
+// shows its notice once (web/storage.js).
+EM_JS(void, mb_storage_notice, (int kind), {
+    if (window.mbStorage) window.mbStorage.notice(kind === 0 ? 'unavailable' : 'refused');
+});
+
+// The player has progress worth keeping: the page asks for persistent storage.
+EM_JS(void, mb_storage_progress, (), {
+    if (window.mbStorage) window.mbStorage.progress();
+});
+
 constexpr std::string_view kPrefix = "merge-battle:";
 
 class LocalStoragePrefs final : public Prefs {
@@ -106,6 +119,7 @@ public:
         }
         char* text = mb_prefs_load(std::string(kPrefix).c_str());
         if (!text) {
+            mb_storage_notice(0);
             error = "this browser gives the page no localStorage (private mode or storage switched off): "
                     "allow site data for this page to keep progress";
             return false;
@@ -160,6 +174,9 @@ private:
         if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
         store(key, nullptr);
     }
+    void progress_made() override {
+        if (!lost_) mb_storage_progress();
+    }
     void begin_batch() override { ++batch_depth_; }
     void end_batch() override {
         if (batch_depth_ > 0 && --batch_depth_ == 0) commit();
@@ -183,9 +200,11 @@ private:
             return;
         }
         const bool ok = result == 1;
-        if (!ok && !failing_)
+        if (!ok && !failing_) {
             log_.info("preferences: the browser refused to store " + what +
                       " (storage full or switched off); kept until the page closes");
+            mb_storage_notice(1);
+        }
         failing_ = !ok;
     }
 
@@ -200,7 +219,8 @@ private:
 }  // namespace
 
 // Without localStorage the game still plays, from an empty store that keeps
-// nothing: the player is told once, and every refused write is logged.
+// nothing: the player is told once on the page, and every refused write is
+// logged.
 std::unique_ptr<Prefs> open_device_prefs(const std::filesystem::path&, Log& log, std::string&) {
     auto prefs = std::make_unique<LocalStoragePrefs>(log);
     if (std::string why; !prefs->load(why)) log.info("preferences: " + why);

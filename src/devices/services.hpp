@@ -13,6 +13,7 @@ class Links;
 class Ads;
 class Http;
 class Files;
+class Clipboard;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -24,6 +25,7 @@ struct Services {
     Ads* ads = nullptr;
     Http* http = nullptr;    // may stay null where nothing goes on line
     Files* files = nullptr;  // the app's data directory
+    Clipboard* clipboard = nullptr;  // where a save code leaves and enters
 };
 
 }  // namespace platform

@@ -86,7 +86,12 @@ void GameManager::reload_active_scene() { engine().load_scene(engine().active_sc
 
 int GameManager::getlevel() const { return engine().prefs().get_int("level_general"); }
 void GameManager::setLevel(int lv) { engine().prefs().set_int("level_general", lv); }
-void GameManager::advance_level() { setLevel(saturating_add(getlevel(), 1)); }
+// A level won is the first progress a player would mind losing: the moment
+// for a store that its platform may clear to ask to be kept.
+void GameManager::advance_level() {
+    setLevel(saturating_add(getlevel(), 1));
+    engine().prefs().progress_made();
+}
 // A stored balance below zero, or a price below the base price, reads as the
 // nearest sound value (a purchase must never pay the player); the store keeps
 // what was written.
@@ -189,6 +194,68 @@ void GameManager::onstartfirsttime() {
 
 void GameManager::resetall() {
     engine().prefs().delete_key(kFirstTime);
+    reload_active_scene();
+}
+
+// ---- the music switch and the save as a code
+
+namespace {
+constexpr const char* kMusic = "music";
+}  // namespace
+
+int GameManager::get_music() const {
+    const platform::Prefs& p = engine().prefs();
+    return p.has_key(kMusic) ? p.get_int(kMusic) : 1;
+}
+void GameManager::set_music(int on) { engine().prefs().set_int(kMusic, on); }
+
+std::string GameManager::export_save_code() const {
+    savecode::Save save;
+    const platform::Prefs& p = engine().prefs();
+    for (const auto& [key, value] : p.all()) {
+        if (const int* i = std::get_if<int>(&value))
+            save.emplace(key, *i);
+        else
+            save.emplace(key, std::get<std::string>(value));
+    }
+    return savecode::encode(save);
+}
+
+GameManager::SaveSummary GameManager::summary_of(const savecode::Save& save) {
+    const auto number = [&](std::string_view key) {
+        const auto it = save.find(key);
+        const auto* v = it == save.end() ? nullptr : std::get_if<std::int32_t>(&it->second);
+        return v ? *v : 0;
+    };
+    return {.level = saturating_add(std::max(0, number("level_general")), 1), .coins = std::max(0, number("coin"))};
+}
+
+GameManager::SaveSummary GameManager::summary() const {
+    return {.level = saturating_add(std::max(0, getlevel()), 1), .coins = getcoin()};
+}
+
+// One write for the whole save, with the first-run marker last, as at a first
+// launch: a store that makes each key durable on its own never holds the
+// marker before the rest.
+void GameManager::import_save(const savecode::Save& save) {
+    platform::Prefs& p = engine().prefs();
+    {
+        const platform::PrefsBatch one_write(p);
+        for (const bool marker : {false, true}) {
+            for (const savecode::KeyRow& row : savecode::save_keys()) {
+                if ((row.name == kFirstTime) != marker) continue;
+                const auto it = save.find(row.name);
+                if (it == save.end())
+                    p.delete_key(row.name);
+                else if (const auto* i = std::get_if<std::int32_t>(&it->second))
+                    p.set_int(row.name, *i);
+                else
+                    p.set_string(row.name, std::get<std::string>(it->second));
+            }
+        }
+    }
+    const SaveSummary s = summary_of(save);
+    engine().log().info("save imported: LEVEL" + std::to_string(s.level) + ", " + std::to_string(s.coins) + " coins");
     reload_active_scene();
 }
 

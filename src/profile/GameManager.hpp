@@ -9,6 +9,7 @@
 #include "economy/refunds.hpp"
 #include "economy/training.hpp"
 #include "runtime/scene.hpp"
+#include "savecode/save_code.hpp"
 
 namespace game {
 
@@ -25,7 +26,8 @@ public:
 
     int getlevel() const;
     void setLevel(int lv);
-    // The next level (a won level, the next-level control); stays at the top once there.
+    // The next level (a won level, the next-level control); stays at the top
+    // once there. The store hears that there is progress to keep.
     void advance_level();
     int getcoin() const;
     void setcoin(int nbr);
@@ -73,6 +75,26 @@ public:
 
     void onstartfirsttime();
     void resetall();
+
+    // ---- the music switch and the save as a code
+    // The music switch: 1 = on, any other value off. Absent reads as on, so a
+    // profile from before the switch keeps its music.
+    int get_music() const;
+    void set_music(int on);
+    // This profile as a save code: the keys of savecode::save_keys() it holds.
+    [[nodiscard]] std::string export_save_code() const;
+    // What a player sees of a save before choosing it: the level as the
+    // screen shows it (counted from 1) and the coin balance.
+    struct SaveSummary {
+        int level = 1;
+        int coins = 0;
+    };
+    [[nodiscard]] static SaveSummary summary_of(const savecode::Save& save);
+    [[nodiscard]] SaveSummary summary() const;
+    // Replaces this profile's save with a decoded code's, in one durable
+    // write: every key of the table is written, or deleted where the code has
+    // none; the device's own keys stay. Then the active scene loads again.
+    void import_save(const savecode::Save& save);
 
     static constexpr int kSlots = 15;  // board cells, slots 0..14
     static constexpr int kBasePrice = economy::kBasePrice;  // a unit's price before any purchase

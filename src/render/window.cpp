@@ -19,8 +19,10 @@
 #include "audio/synth.hpp"
 #include "devices/ads_house.hpp"
 #include "devices/audio_sdl.hpp"
+#include "devices/clipboard.hpp"
 #include "devices/haptics_sdl.hpp"
 #include "devices/links.hpp"
+#include "render/away_watch.hpp"
 #include "render/camera_shake.hpp"
 #include "render/frame_log.hpp"
 #include "render/frame_pacer.hpp"
@@ -40,7 +42,8 @@ int fail(const std::string& message) {
 }
 
 // The window's devices, swapped into the session before it boots. Screenshots
-// keep the recording sound and links: a picture makes no noise and opens nothing.
+// keep the recording sound, links and clipboard: a picture makes no noise,
+// opens nothing and leaves the desktop's clipboard alone.
 platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake, bool interactive,
                                     app::SessionRecorder* recorder = nullptr) {
     const scenes::AdsConfig& a = session.data().config.ads;
@@ -56,6 +59,7 @@ platform::HouseAds* install_devices(scenes::Session& session, CameraShake& shake
     if (interactive) {
         session.use_audio(platform::SdlAudio::open(session.log(), platform::game_clips()));
         session.use_links(std::make_unique<platform::SystemLinks>(session.log()));
+        session.use_clipboard(platform::make_device_clipboard(session.log()));
     }
     return house;
 }
@@ -131,7 +135,8 @@ public:
     Interactive(scenes::Session& session, GlWindow& window, Renderer& renderer, platform::HouseAds* ads,
                 CameraShake& shake, app::SessionRecorder* recorder, const WindowOptions& options)
         : session_(session), window_(window), renderer_(renderer), ads_(ads), shake_(shake), recorder_(recorder),
-          options_(options), pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()) {}
+          options_(options), pacer_(1.0 / session.engine().fps()), deadline_(1.0 / session.engine().fps()),
+          away_(session.audio()) {}
 
     int run() {
         last_ = opened_ = now();
@@ -325,11 +330,8 @@ private:
         switch (ev.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED || ev.window.event == SDL_WINDOWEVENT_HIDDEN)
-                    paused_ = true;
-                if (ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    ev.window.event == SDL_WINDOWEVENT_EXPOSED)
-                    paused_ = (SDL_GetWindowFlags(window_.window()) & SDL_WINDOW_MINIMIZED) != 0;
+                // Hidden or minimised: the clock stops and the sound holds (AwayWatch).
+                paused_ = away_.on_event(ev.window, SDL_GetWindowFlags(window_.window()));
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_.cancel(session_.engine().input());
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -394,6 +396,7 @@ private:
     FrameDeadline deadline_;
     platform::PointerRouter pointer_;
     platform::AdTapGuard ad_guard_;
+    AwayWatch away_;
     Pointer primary_;
     platform::Viewport viewport_;
     bool quit_ = false, paused_ = false, readout_on_ = false;

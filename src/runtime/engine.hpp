@@ -155,6 +155,7 @@ public:
     [[nodiscard]] AudioDevice& audio() const { return *services_.audio; }
     [[nodiscard]] Links& links() const { return *services_.links; }
     [[nodiscard]] Ads& ads() const { return *services_.ads; }
+    [[nodiscard]] Clipboard& clipboard() const { return *services_.clipboard; }
 
     // ---- used by Object, Behaviour
     // The kind of the components made as the class of that type_slot().

@@ -216,10 +216,10 @@ LevelScreen build_level_screen(platform::Engine& e, const GameData& data) {
     // The sell zone over the controls' row, and the panel a costly unit's sale waits on.
     s.sell = &build_sell_zone(e, ingame, control, modal(e, &root, "sell_confirm_panel", {90, 520, 900, 820}, "SELL?"));
 
-    ui.setting_panel = &modal(e, &root, "setting_panel", {140, 520, 800, 880}, "SETTINGS");
+    ui.setting_panel = &modal(e, &root, "setting_panel", {140, 390, 800, 1140}, "SETTINGS");
     // More games sits where a player looks for it: in the settings.
     Object& promo = build_promo_panel(e, root, data.config);
-    build_promo_button(e, *ui.setting_panel->child(0), {150, 560, 500, 110}, promo);
+    build_promo_button(e, *ui.setting_panel->child(0), {150, 850, 500, 110}, promo);
 
     ui.winpanel = &modal(e, &root, "winpanel", {60, 300, 960, 1300}, "VICTORY!");
     ui.txt_earning_win = &ui_label(e, ui.winpanel->child(0), "txt_earning_win", {0, 150, 960, 110}, "+0M", 80,

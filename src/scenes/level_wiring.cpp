@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/SaveCodeUi.hpp"
 #include "audio/SettingUi.hpp"
 #include "battle/Players.hpp"
 #include "board/Cadre.hpp"
@@ -75,7 +76,21 @@ Fields spin_fields(const game::SpinPrize& s) {
             {"claim_control", s.claim_control}};
 }
 
-Fields settings_fields(const game::SettingUi& s) { return {{"btn_vibra", s.btn_vibra}, {"btn_snd", s.btn_snd}}; }
+Fields settings_fields(const game::SettingUi& s) {
+    return {{"btn_vibra", s.btn_vibra}, {"btn_snd", s.btn_snd}, {"btn_music", s.btn_music}};
+}
+
+Fields save_code_fields(const game::SaveCodeUi& s) {
+    Fields f = {{"save_panel", s.save_panel},
+                {"save_title", s.save_title},
+                {"btn_save_replace", s.btn_save_replace},
+                {"btn_save_cancel", s.btn_save_cancel},
+                {"btn_save_ok", s.btn_save_ok}};
+    static constexpr const char* kLines[] = {"save_lines[0]", "save_lines[1]", "save_lines[2]", "save_lines[3]"};
+    static_assert(std::size(kLines) == std::tuple_size_v<decltype(s.save_lines)>);
+    for (std::size_t i = 0; i < s.save_lines.size(); ++i) f.push_back({kLines[i], s.save_lines[i] != nullptr});
+    return f;
+}
 
 Fields promo_fields(const game::ServerData& s) {
     return {{"title", s.title}, {"image_icon", s.image_icon}, {"image_start", s.image_start}};
@@ -118,6 +133,7 @@ std::vector<platform::Wire> level_scene_wires(const platform::Engine& e) {
     wires_of(w, "SpinPrize", e.find_component<game::SpinPrize>(true), spin_fields);
     wires_of(w, "SettingUi", e.find_component<game::SettingUi>(true), settings_fields);
     wires_of(w, "TrainingPanel", e.find_component<game::TrainingPanel>(true), training_fields);
+    wires_of(w, "SaveCodeUi", e.find_component<game::SaveCodeUi>(true), save_code_fields);
     wires_of(w, "ServerData", e.find_component<game::ServerData>(true), promo_fields);
     wires_of(w, "Players", e.find_component<game::Players>(true), [](const game::Players& p) {
         return Fields{{"enemies_script", p.enemies_script}};

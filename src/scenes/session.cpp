@@ -15,6 +15,7 @@ Session::Session(SessionOptions options)
     haptics_ = std::make_unique<platform::RecordingHaptics>();
     links_ = std::make_unique<platform::RecordingLinks>();
     ads_ = std::make_unique<platform::ScriptedAds>();
+    clipboard_ = std::make_unique<platform::RecordingClipboard>();
 }
 
 Session::~Session() {
@@ -78,6 +79,7 @@ void Session::boot() {
     s.http = http_.get();
     files_ = std::make_unique<platform::Files>(profile_dir_);
     s.files = files_.get();
+    s.clipboard = clipboard_.get();
     engine_ = std::make_unique<platform::Engine>(s, scene_list(data_), options_.fps);
     engine_->set_drawn(options_.drawn);
     engine_->set_developer_keys(options_.developer_keys);

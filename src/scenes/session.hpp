@@ -9,6 +9,7 @@
 
 #include "devices/ads.hpp"
 #include "devices/audio.hpp"
+#include "devices/clipboard.hpp"
 #include "runtime/engine.hpp"
 #include "devices/files.hpp"
 #include "devices/haptics.hpp"
@@ -54,6 +55,7 @@ public:
     void use_ads(std::unique_ptr<platform::Ads> ads) { ads_ = std::move(ads); }
     void use_prefs(std::unique_ptr<platform::Prefs> prefs) { prefs_ = std::move(prefs); }
     void use_http(std::unique_ptr<platform::Http> http) { http_ = std::move(http); }
+    void use_clipboard(std::unique_ptr<platform::Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
     // Creates the engine and builds the splash scene, before frame 1.
     void boot();
@@ -70,6 +72,7 @@ public:
     [[nodiscard]] platform::Ads& ads() { return *ads_; }
     [[nodiscard]] platform::Http& http() { return *http_; }
     [[nodiscard]] platform::Files& files() { return *files_; }  // rooted at profile_dir()
+    [[nodiscard]] platform::Clipboard& clipboard() { return *clipboard_; }
     // The driver's ad service, when the session runs with it (null otherwise).
     [[nodiscard]] platform::ScriptedAds* scripted_ads() { return dynamic_cast<platform::ScriptedAds*>(ads_.get()); }
 
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<platform::Ads> ads_;
     std::unique_ptr<platform::Http> http_;
     std::unique_ptr<platform::Files> files_;
+    std::unique_ptr<platform::Clipboard> clipboard_;
     std::unique_ptr<platform::Engine> engine_;
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/SettingUi.hpp"
+#include "audio/SoundManager.hpp"
 #include "board/GameController.hpp"
 #include "devices/prefs.hpp"
+#include "runtime/audio_player.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {
@@ -110,4 +112,52 @@ TEST_F(AudioSettings, ReopeningKeepsWhatTheLastPressLeftAndSettingsPersistAcross
     step();
     EXPECT_EQ(look("btn_snd"), "off");
     EXPECT_EQ(look("btn_vibra"), "on");
+}
+
+namespace {
+
+bool music_playing(platform::Engine& e) {
+    platform::Object* bg = e.find("BG_Sound");
+    return bg && bg->get<platform::AudioPlayer>()->is_playing();
+}
+
+}  // namespace
+
+TEST_F(AudioSettings, TheMusicToggleStartsAndStopsOnlyTheMusicAndAProfileWithoutTheSwitchHasItOn) {
+    open_settings(1, 1);
+    EXPECT_FALSE(prefs().has_key("music")) << "a profile from before the switch";
+    EXPECT_EQ(look("btn_music"), "on");
+    EXPECT_TRUE(music_playing(engine()));
+    const int pulses = haptics();
+    tap("btn_music");
+    EXPECT_EQ(take_sounds(), std::vector<std::string>{"button"});
+    EXPECT_EQ(haptics(), pulses + 1);
+    EXPECT_EQ(prefs().get_int("music"), 0);
+    EXPECT_EQ(look("btn_music"), "off");
+    EXPECT_FALSE(music_playing(engine()));
+    EXPECT_EQ(prefs().get_int("sound"), 1) << "the effects keep their own switch";
+    game::SoundManager::current().Play("win");
+    EXPECT_EQ(take_sounds(), std::vector<std::string>{"win"});
+
+    tap("btn_music");
+    EXPECT_EQ(take_sounds(), (std::vector<std::string>{"button", "music"})) << "the click, then the music again";
+    EXPECT_EQ(prefs().get_int("music"), 1);
+    EXPECT_EQ(look("btn_music"), "on");
+    EXPECT_TRUE(music_playing(engine()));
+    reload_levels();
+    EXPECT_TRUE(take_sounds().empty()) << "the music plays on across a load, not started again";
+}
+
+TEST_F(AudioSettings, MusicSwitchedOffStaysSilentFromTheStartAndAcrossLoads) {
+    start_in_levels([](platform::Prefs& p) {
+        write_board(p, {});
+        p.set_int("music", 0);
+    });
+    reload_levels();
+    EXPECT_FALSE(music_playing(engine()));
+    for (const std::string& s : session->audio().history()) EXPECT_NE(s, "music");
+    tap("btn_setting");
+    step();
+    EXPECT_EQ(look("btn_music"), "off");
+    EXPECT_EQ(look("btn_snd"), "on");
 }

@@ -8,6 +8,8 @@
 #include "devices/audio_sdl.hpp"
 #include "devices/log.hpp"
 
+#include <SDL_mixer.h>
+
 using namespace platform;
 
 namespace {
@@ -62,6 +64,27 @@ TEST_F(PlatformAudioSdl, LoopPlaysUntilStopped) {
     EXPECT_FALSE(audio->is_playing(music));
     audio->stop(music);  // twice is harmless
     audio->stop(12345);
+}
+
+TEST_F(PlatformAudioSdl, AwayEveryVoiceHoldsAndAClipStartedMeanwhileWaitsBackTheyGoOn) {
+    auto audio = SdlAudio::open(log, game_clips());
+    const int music = audio->play("music", true);
+    ASSERT_GT(music, 0);
+    ASSERT_EQ(Mix_Paused(-1), 0);
+    audio->set_away(true);
+    EXPECT_TRUE(audio->away());
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    EXPECT_TRUE(audio->is_playing(music)) << "held, so the music keeper does not start it again";
+    const int win = audio->play("win", false);
+    EXPECT_EQ(Mix_Paused(-1), 2) << "a clip started while away waits too";
+    audio->set_away(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(audio->is_playing(music));
+    EXPECT_TRUE(audio->is_playing(win));
+    audio->stop(music);
+    audio->set_away(true);
+    audio->set_away(false);
+    EXPECT_FALSE(audio->is_playing(music)) << "a stopped voice stays stopped";
 }
 
 TEST_F(PlatformAudioSdl, FallsBackToTheDummyDriverAndSaysSoOnce) {

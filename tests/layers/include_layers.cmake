@@ -3,7 +3,8 @@
 # Each folder lists the folders its files may include (its own always); the
 # game layer's headers (board, battle, ui, audio) may include only the platform
 # (runtime, devices), the economy and their own folder. The economy (the coin
-# rules, plain C++) includes nothing of the game or the engine.
+# rules, plain C++) includes nothing of the game or the engine, and neither
+# does the save code (savecode: a save as text and back).
 # docs/architecture.md draws the same layers. Exits with an error listing every include that points the wrong way,
 # and every file in a folder the layers do not know.
 cmake_minimum_required(VERSION 3.20)
@@ -16,17 +17,18 @@ set(platform runtime devices)
 set(game board battle ui audio)
 set(allowed_devices "")
 set(allowed_economy "")
+set(allowed_savecode "")
 set(allowed_runtime devices)
-set(allowed_profile economy ${platform})
-set(allowed_shell profile economy ${platform})
+set(allowed_profile savecode economy ${platform})
+set(allowed_shell profile savecode economy ${platform})
 foreach(g IN LISTS game)
-  set(allowed_${g} ${game} profile economy ${platform})
+  set(allowed_${g} ${game} profile savecode economy ${platform})
 endforeach()
-set(allowed_scenes ${game} shell profile economy ${platform})
-set(allowed_app scenes ${game} shell profile economy ${platform})
-set(allowed_render app scenes ${game} shell profile economy ${platform})
-set(allowed_main render app scenes ${game} shell profile economy ${platform})
-set(known devices runtime economy profile shell ${game} scenes app render)
+set(allowed_scenes ${game} shell profile savecode economy ${platform})
+set(allowed_app scenes ${game} shell profile savecode economy ${platform})
+set(allowed_render app scenes ${game} shell profile savecode economy ${platform})
+set(allowed_main render app scenes ${game} shell profile savecode economy ${platform})
+set(known devices runtime economy savecode profile shell ${game} scenes app render)
 
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*.hpp" "${SRC}/*.cpp")
 if(NOT files)
@@ -48,7 +50,7 @@ foreach(f IN LISTS files)
   endif()
   set(ok ${folder} ${allowed_${folder}})
   if(folder IN_LIST game AND f MATCHES "\\.hpp$")
-    set(ok ${folder} economy ${platform})
+    set(ok ${folder} savecode economy ${platform})
   endif()
   file(STRINGS "${SRC}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)

@@ -125,3 +125,27 @@ TEST_F(Profile, TrainingRanksReadAsStoredOrAsTheNearestSoundRank) {
     EXPECT_EQ(gm.get_rank(economy::Track::melee), 4);
     EXPECT_EQ(gm.getcoin(), 1234);
 }
+
+TEST_F(Profile, AWonLevelTellsTheStoreThereIsProgressToKeepAndALoadDoesNot) {
+    start();
+    boot();
+    enter_levels();
+    auto& store = dynamic_cast<platform::MemoryPrefs&>(prefs());
+    EXPECT_EQ(store.progress_marks, 0) << "nothing to keep at load";
+    engine().find("btn_fight")->get<platform::Button>()->click();
+    for (int i = 0; i < 60 * 120 && GameManager::instance->getlevel() == 0; ++i) step();
+    ASSERT_EQ(GameManager::instance->getlevel(), 1) << "the first level was won";
+    EXPECT_EQ(store.progress_marks, 1);
+}
+
+TEST_F(Profile, TheMusicSwitchReadsOnUntilItIsWritten) {
+    start();
+    boot();
+    GameManager& gm = *GameManager::instance;
+    EXPECT_FALSE(prefs().has_key("music")) << "the first run leaves it out: absent is on";
+    EXPECT_EQ(gm.get_music(), 1);
+    gm.set_music(0);
+    EXPECT_EQ(gm.get_music(), 0);
+    gm.set_music(5);
+    EXPECT_EQ(gm.get_music(), 5);
+}

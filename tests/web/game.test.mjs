@@ -5,7 +5,10 @@
 // game's clock, the promotion panel against
 // the promotion host served on this machine, then the same phone offline:
 // the game starts from its service worker and the panel shows what it cached;
-// a link that opens a tab which knows nothing of the game's. Two tabs of one
+// a link that opens a tab which knows nothing of the game's; a hidden tab
+// that is silent; the first won level asking the browser to keep the save.
+// A save carried by its code, the notices of a store that keeps nothing, the
+// home-screen hint on WebKit. Two tabs of one
 // phone that share one save: one plays, the other waits until asked, and the
 // save stays whole. No console error and no breach of the page's
 // Content-Security-Policy on the way. Leaves a screenshot of the phone's view (the
@@ -18,8 +21,8 @@ import path from 'node:path';
 import test from 'node:test';
 
 import {
-  controlCentre, cover, filesSaved, finger, launchForTest, pageHeaders, phonePage, read, recordStoreWrites, root, savedProfile,
-  serveWeb, servePromo, state, storeWrites, tapControl, toPage, until, watchedPage, webDir,
+  controlCentre, cover, filesSaved, finger, launchForTest, pageHeaders, phone, phonePage, read, recordStoreWrites, root,
+  savedProfile, serveWeb, servePromo, state, storeWrites, tapControl, toPage, until, watchedPage, webDir,
 } from './support.mjs';
 
 const screenshotDir = path.resolve(root, process.env.MB_SCREENSHOT_DIR || 'build/screenshots');
@@ -51,6 +54,15 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
   let errors2 = [], errorsOffline = [], violations2 = [], violationsOffline = [];
   let touch = await finger(page);
   const audio = () => read(page, "window.Module?.SDL2?.audioContext?.state ?? 'none'");
+  // Every request for persistent storage, in a browser that has not granted it yet.
+  await context.addInitScript(() => {
+    window.mbTestPersistAsks = 0;
+    if (!navigator.storage?.persist) return;
+    const real = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persisted = () => Promise.resolve(false);
+    navigator.storage.persist = () => { window.mbTestPersistAsks += 1; return real(); };
+  });
+  const persistAsks = () => read(page, 'window.mbTestPersistAsks');
 
   let level;
   await t.test('the splash leads to the level screen', async () => {
@@ -60,6 +72,7 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
       (s) => s.scene === 'levels' && shown(s, 'btn_fight') && s.labels.level_nbr_txt === 'LEVEL1', 120);
     assert.equal(level.labels.level_nbr_txt, 'LEVEL1');
     assert.equal(board(level)[2], 'monster 1');
+    assert.equal(await persistAsks(), 0, 'nothing is asked of the browser at load');
   });
 
   await t.test('audio waits for the first touch, then plays', async () => {
@@ -80,6 +93,8 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
     await tapControl(page, touch, 'no_thanks_btn');
     level = await until(page, 'the second level, with coins to spend',
       (s) => s.labels.level_nbr_txt === 'LEVEL2' && shown(s, 'btn_fight') && shown(s, 'btn_monster_'), 60);
+    assert.equal(await persistAsks(), 1, 'the first won level asks the browser to keep the save, once');
+    assert.equal(await page.isVisible('#mb-note-home'), false, 'no home-screen hint outside WebKit');
   });
 
   await t.test('the coins buy a unit', async () => {
@@ -163,15 +178,19 @@ test('the web build, played on a phone', { timeout: 600_000 }, async (t) => {
       }
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
+    assert.equal(await audio(), 'running', 'the sound plays before the tab is hidden');
     await setHidden(true);
     await page.waitForTimeout(200);
     const hidAt = (await state(page)).time;
+    assert.equal(await audio(), 'suspended', 'a hidden tab is silent');
     await page.waitForTimeout(1500);
     assert.ok((await state(page)).time - hidAt < 0.1, 'the clock stood still while hidden');
+    assert.equal(await audio(), 'suspended');
     await setHidden(false);
     await page.waitForTimeout(700);
     const ran = (await state(page)).time - hidAt;
     assert.ok(ran > 0.2 && ran < 1.2, `the clock ran on without the hidden time (${ran.toFixed(2)} s)`);
+    assert.equal(await audio(), 'running', 'shown again, the sound goes on');
   });
 
   await t.test('the promotion panel fills from the promotion host', async () => {
@@ -375,6 +394,182 @@ for (const { mechanism, withoutLocks } of [
   });
 }
 
+// A save carried by its code. The code below was written by the window's
+// build (tests/savecode reads the same text): the phone takes it, and the
+// phone's own code, shown on the page's field with a copy and a file, brings
+// its first save back from that file. The game checks every code and asks
+// before it replaces anything. What is typed into the field stays there: the
+// game's letter keys (R starts the game over) never see it.
+const windowCode = 'MB1-57ZZZ-ZZZZW-00036-28C40-9206H-01040-G0103-00000-00000-00000-00000-00000-00000-00000-00002-0000E-9RMF3-AG';
+
+test('a save moves between devices by its code', { timeout: 400_000 }, async (t) => {
+  const web = await serveWeb();
+  const browser = await launchForTest(t);
+  t.after(async () => { await browser?.close(); web.close(); });
+  if (!browser) return;
+  const { page, errors, violations } = await phonePage(browser);
+  const touch = await finger(page);
+  const field = () => read(page, "document.getElementById('mb-code-field')?.value ?? null");
+  const openImport = async () => {
+    await tapControl(page, touch, 'btn_import');
+    await page.waitForSelector('#mb-code-import', { timeout: 10_000 });
+  };
+  const message = (title) => until(page, title, (x) => x.labels.save_title === title && shown(x, 'save_panel'), 10);
+  let first = await startWithCoins(page, web.url, 250);
+  let exported = null;
+
+  await t.test('export shows the code on the page, to copy or to keep as a file', async () => {
+    await tapControl(page, touch, 'btn_setting');
+    await tapControl(page, touch, 'btn_export');
+    await page.waitForSelector('#mb-code-export', { timeout: 10_000 });
+    exported = await field();
+    assert.match(exported, /^MB1-[0-9A-Z]{1,5}(-[0-9A-Z]{1,5})+$/);
+    const downloading = page.waitForEvent('download', { timeout: 10_000 });
+    await page.tap('#mb-code-export button:has-text("File")');
+    const file = await downloading;
+    assert.equal(file.suggestedFilename(), 'merge-battle-save.txt');
+    assert.equal(fs.readFileSync(await file.path(), 'utf8'), exported + '\n');
+    fs.mkdirSync(screenshotDir, { recursive: true });
+    await page.screenshot({ path: path.join(screenshotDir, 'web_save_export.png') });
+    await page.tap('#mb-code-export button:has-text("Close")');
+    assert.equal(await page.isVisible('#mb-code-export'), false);
+    assert.deepEqual((await state(page)).profile, first.profile, 'an export changes nothing');
+  });
+
+  await t.test('what is typed into the field stays there, and a damaged code changes nothing', async () => {
+    await openImport();
+    await page.tap('#mb-code-field');
+    await page.keyboard.type('urn mb1');  // U, R and N are the game's developer keys
+    await page.waitForTimeout(500);
+    assert.equal(await field(), 'urn mb1');
+    assert.deepEqual((await state(page)).profile, first.profile, 'the game saw none of the keys');
+    await page.fill('#mb-code-field', exported.slice(0, -3));
+    await page.tap('#mb-code-import button:has-text("Import")');
+    const s = await message('DAMAGED CODE');
+    assert.equal(s.labels.save_line4, 'Nothing was changed.');
+    assert.deepEqual(s.profile, first.profile);
+    await tapControl(page, touch, 'btn_save_ok');
+  });
+
+  await t.test('the window\'s code, pasted, replaces the save once the player agrees', async () => {
+    await openImport();
+    await page.fill('#mb-code-field', windowCode);
+    await page.tap('#mb-code-import button:has-text("Import")');
+    let s = await message('IMPORT THIS SAVE?');
+    assert.equal(s.labels.save_line1, 'LEVEL 7, coins 4321');
+    assert.equal(s.labels.save_line3, 'LEVEL 1, coins 250');
+    assert.equal(await page.isVisible('#mb-code-import'), false, 'the page\'s field has gone');
+    assert.ok(s.screen.controls.btn_save_replace && s.screen.controls.btn_save_cancel);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(screenshotDir, 'web_save_import.png') });
+    await tapControl(page, touch, 'btn_save_replace');
+    s = await until(page, 'the imported save', (x) => x.labels.level_nbr_txt === 'LEVEL7' && shown(x, 'btn_fight'), 30);
+    assert.equal(s.profile.coin, 4321);
+    assert.equal(board(s)[1], 'monster 4');
+    assert.equal(board(s)[12], 'warrior 2');
+    assert.deepEqual(await savedProfile(page), s.profile, 'the browser\'s storage holds it');
+  });
+
+  await t.test('the phone\'s own code, read from its file, brings its first save back', async () => {
+    await tapControl(page, touch, 'btn_setting');
+    await openImport();
+    await page.setInputFiles('#mb-code-import input[type=file]',
+      { name: 'merge-battle-save.txt', mimeType: 'text/plain', buffer: Buffer.from(exported + '\n') });
+    await page.waitForFunction(() => document.getElementById('mb-code-field')?.value.startsWith('MB1-'));
+    await page.tap('#mb-code-import button:has-text("Import")');
+    const s = await message('IMPORT THIS SAVE?');
+    assert.equal(s.labels.save_line1, 'LEVEL 1, coins 250');
+    await tapControl(page, touch, 'btn_save_replace');
+    const back = await until(page, 'the first save again',
+      (x) => x.labels.level_nbr_txt === 'LEVEL1' && x.profile.coin === 250 && shown(x, 'btn_fight'), 30);
+    assert.deepEqual(board(back), board(first));
+  });
+
+  await t.test('no console error, no breach of the page\'s policy', () => {
+    assert.deepEqual(errors, []);
+    assert.deepEqual(violations, []);
+  });
+});
+
+// A browser that keeps nothing for the page (private browsing, site data
+// off): the game plays, and the page says once, in the game's look, that
+// progress is not kept.
+test('a browser without storage for the page says so on the page', { timeout: 200_000 }, async (t) => {
+  const web = await serveWeb();
+  const browser = await launchForTest(t);
+  t.after(async () => { await browser?.close(); web.close(); });
+  if (!browser) return;
+  const { context, page, errors, violations } = await phonePage(browser);
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      configurable: true, get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+    });
+  });
+  await page.goto(web.url);
+  await until(page, 'the level screen', levelScreen, 120);
+  await page.waitForSelector('#mb-note-storage', { timeout: 10_000 });
+  assert.match(await page.textContent('#mb-note-storage'), /private browsing/);
+  await page.waitForTimeout(300);
+  fs.mkdirSync(screenshotDir, { recursive: true });
+  await page.screenshot({ path: path.join(screenshotDir, 'web_storage_notice.png') });
+  await page.tap('#mb-note-storage button');
+  assert.equal(await page.isVisible('#mb-note-storage'), false);
+  await read(page, 'window.mbStorage.notice("refused")');
+  assert.equal(await page.isVisible('#mb-note-storage'), false, 'told once a page');
+  assert.deepEqual(errors, []);
+  assert.deepEqual(violations, []);
+});
+
+// WebKit deletes a site's storage after seven days without a visit, except
+// for a game on the home screen: there, in a browser tab, the page suggests
+// the home screen once a page when progress is made, until dismissed.
+test('WebKit in a browser tab suggests the home screen until the hint is dismissed', { timeout: 200_000 }, async (t) => {
+  const web = await serveWeb();
+  const browser = await launchForTest(t);
+  t.after(async () => { await browser?.close(); web.close(); });
+  if (!browser) return;
+  const iphone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+    'Version/17.5 Mobile/15E148 Safari/604.1';
+  const iphoneChrome = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+    'CriOS/126.0.6478.54 Mobile/15E148 Safari/604.1';
+  const android = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/126.0.0.0 Mobile Safari/537.36';
+  for (const { what, userAgent, standalone, hint } of [
+    { what: 'Safari on an iPhone', userAgent: iphone, standalone: false, hint: true },
+    { what: 'Chrome on an iPhone (WebKit too)', userAgent: iphoneChrome, standalone: false, hint: true },
+    { what: 'the game on an iPhone\'s home screen', userAgent: iphone, standalone: true, hint: false },
+    { what: 'Chrome on Android', userAgent: android, standalone: false, hint: false },
+  ]) {
+    await t.test(what, async () => {
+      const context = await browser.newContext({ ...phone, userAgent });
+      if (standalone) await context.addInitScript(() => Object.defineProperty(Navigator.prototype, 'standalone', { get: () => true }));
+      const { page, errors, violations } = await watchedPage(context);
+      await page.goto(web.url);
+      if (userAgent === iphone && !standalone) await until(page, 'the level screen', levelScreen, 120);  // for the picture
+      await page.waitForFunction(() => window.mbStorage);
+      await read(page, 'window.mbStorage.progress()');
+      assert.equal(await page.isVisible('#mb-note-home'), hint);
+      if (hint) {
+        await read(page, 'window.mbStorage.progress()');
+        assert.equal(await page.locator('#mb-note-home').count(), 1, 'once a page');
+        if (userAgent === iphone) {
+          fs.mkdirSync(screenshotDir, { recursive: true });
+          await page.screenshot({ path: path.join(screenshotDir, 'web_home_screen_hint.png') });
+        }
+        await page.tap('#mb-note-home button');
+        assert.equal(await page.isVisible('#mb-note-home'), false);
+        await page.reload();
+        await page.waitForFunction(() => window.mbStorage);
+        await read(page, 'window.mbStorage.progress()');
+        assert.equal(await page.isVisible('#mb-note-home'), false, 'dismissed is remembered');
+      }
+      assert.deepEqual(errors, []);
+      assert.deepEqual(violations, []);
+      await context.close();
+    });
+  }
+});
+
 // The board is saved as one batch of keys. When the browser refuses one of
 // them (storage full), none of the batch stays written: the stored board is
 // the one before the move, never half of each (here: a merge whose source
@@ -404,6 +599,8 @@ test('a board save the browser refuses halfway leaves the stored board whole', {
   await touch.drag(toPage(s.screen.cells[from]), toPage(s.screen.cells[to]));
   s = await until(page, 'the merge on the board', (x) => board(x)[to] === 'monster 2' && board(x)[from] === '-', 20);
   assert.equal(await read(page, 'window.mbTestRefused === true'), true, 'the browser refused a key of the board');
+  await page.waitForSelector('#mb-note-storage', { timeout: 10_000 });
+  assert.match(await page.textContent('#mb-note-storage'), /refused to save your progress/, 'the player is told');
   const saved = await savedProfile(page);
   assert.deepEqual([saved[`monster_type${from}`], saved[`monster_type${to}`]], [1, 1], 'the board as it was before the merge');
   assert.deepEqual(errors, []);
