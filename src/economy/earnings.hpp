@@ -6,7 +6,8 @@
 // Each paying hit adds its coins to the level's earnings and, at once, to the
 // balance, so the balance grows hit by hit while the earnings count the level.
 //
-// Where an upgrade raises a blow's damage, its coins will rise in step here.
+// A trained unit's blow pays coins raised in step with its damage
+// (economy/training.hpp), so a rank never earns less per enemy beaten.
 #include "economy/amounts.hpp"
 
 namespace economy {

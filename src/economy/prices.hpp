@@ -6,9 +6,9 @@
 // 4 + 128 n. A purchase needs a balance of at least the price and pays the
 // price before its rise.
 //
-// The coins a unit was bought for are what a sale will refund from, never
-// more, a unit from a video counting as free; and the prices of permanent
-// upgrades will grow here, rank by rank, from numbers in the data files.
+// The coins a unit was bought for are what a sale refunds from, never more, a
+// unit from a video counting as free (economy/refunds.hpp); the prices of the
+// training ranks grow rank by rank in economy/training.hpp.
 #include "economy/amounts.hpp"
 
 namespace economy {

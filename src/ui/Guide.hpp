@@ -1,7 +1,6 @@
 #pragma once
 // The first-session guide: a hand drawn over the screen that shows a new
-// player the game's three moves, one at a time, in the order they become
-// possible:
+// player the game's moves, one at a time, in the order they become possible:
 //
 //   merge  a drag of one unit onto its equal (while the board holds a pair);
 //   fight  a tap on Fight;
