@@ -185,12 +185,15 @@ private:
         }
         const double elapsed = start - last_;
         last_ = start;
-        frame(elapsed);
+        const bool drawn = frame(elapsed);
 #ifndef __EMSCRIPTEN__
         // The swap is part of the frame: a software renderer rasterises there.
-        // (A browser shows the frame itself once the pass returns.)
-        window_.swap();
-        window_.wait_for_gpu();
+        // (A browser shows the frame itself once the pass returns, and keeps
+        // the last one when the pass drew nothing.)
+        if (drawn) {
+            window_.swap();
+            window_.wait_for_gpu();
+        }
 #endif
         const double done = now();
         stats_.record(elapsed, done - start);
@@ -200,7 +203,9 @@ private:
         return true;
     }
 
-    void frame(double elapsed) {
+    // Steps the game as far as the clock says and draws it; false when this
+    // frame keeps the picture before it (see below).
+    bool frame(double elapsed) {
         platform::Engine& engine = session_.engine();
         for (int n = pacer_.advance(elapsed); n > 0; --n) {
             if (!deferred_.empty() && engine.frame() != input_frame_) {
@@ -210,6 +215,10 @@ private:
             engine.step();
         }
         if (ads_) ad_guard_.watch(advert_showing(), engine.time());
+        // A scene built by the last step shows its labels' scene text and an
+        // empty board until its first-frame step runs: the screen keeps the
+        // picture before it for this one frame instead.
+        if (engine.scene_unstarted()) return false;
         int w = 0, h = 0;
         window_.drawable_size(w, h);
         viewport_ = platform::Viewport::fit(w, h);
@@ -221,6 +230,7 @@ private:
             f.readout_graph = stats_.graph();
         }
         renderer_.render(engine, viewport_, f);
+        return true;
     }
 
     glm::vec2 reference_of(float window_x, float window_y) const {

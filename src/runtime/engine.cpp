@@ -197,6 +197,7 @@ bool Engine::still_live(const Component& c, std::uint64_t listed_epoch) const {
 }
 
 void Engine::start_pass() {
+    scene_unstarted_ = false;  // this pass is the new scene's first-frame step
     if (!starts_pending_) return;
     const std::uint64_t listed = live_epoch_;
     // Behaviours created or shown during the pass are not listed: they wait for
@@ -352,6 +353,7 @@ void Engine::apply_scene_load() {
     active_scene_ = index;
     scenes_[static_cast<std::size_t>(index)].build(*this);
     flush_awake();
+    scene_unstarted_ = true;
     // A load is a frame the player waits through anyway: the store's upkeep goes here.
     if (services_.prefs) services_.prefs->idle();
 }

@@ -74,6 +74,11 @@ public:
     // driver, a window started with --dev), never a player's. Off unless told.
     void set_developer_keys(bool on) { developer_keys_ = on; }
     [[nodiscard]] bool developer_keys() const { return developer_keys_; }
+    // Whether the scene in place was built by the frame just run and its
+    // behaviours have not had their first-frame step yet: its labels still
+    // hold their scene text and its board is empty, so a front end keeps the
+    // last picture on screen for this frame rather than draw it.
+    [[nodiscard]] bool scene_unstarted() const { return scene_unstarted_; }
 
     // ---- scenes
     // Builds a scene at once (used to boot the first scene before frame 1).
@@ -266,6 +271,7 @@ private:
     bool garbage_ = false;
     std::vector<Object*> dead_;  // marked by destroy_now(), freed by collect_garbage()
     bool in_step_ = false;
+    bool scene_unstarted_ = false;  // see scene_unstarted()
     bool drawn_ = true;
     bool developer_keys_ = false;
     // For main_camera(): the shown cameras in creation order up to the first

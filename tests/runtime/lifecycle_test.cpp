@@ -347,3 +347,36 @@ TEST_F(Fixture, OneFrameRunsItsPhasesInTheirDocumentedOrder) {
                                                        "motion after the tween", "scene b loaded", "destroyed"}));
     engine.reset();
 }
+
+// A scene a step has just built has run no first-frame step: what it shows
+// is its scene text, so a front end keeps the picture before it. The next
+// start pass, in a frame or before a control's action, ends that, also for a
+// scene with nothing to start.
+TEST_F(Fixture, ASceneJustBuiltIsUnstartedUntilItsFirstStartPass) {
+    const struct {
+        const char* name;
+        bool with_behaviours;
+        bool by_action;
+    } cases[] = {
+        {"ended by the next frame", true, false},
+        {"ended by a control's action", true, true},
+        {"a scene with nothing to start", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.lines.clear();
+        make([this, &c](Engine& e) {
+            if (c.with_behaviours) e.create("one").add<Probe>(journal, "one");
+        });
+        engine->step();
+        EXPECT_FALSE(engine->scene_unstarted()) << "the booted scene started in frame 1";
+        engine->load_scene(1);
+        engine->step();
+        EXPECT_TRUE(engine->scene_unstarted()) << "built at the end of this frame";
+        if (c.by_action)
+            engine->act([] {});
+        else
+            engine->step();
+        EXPECT_FALSE(engine->scene_unstarted());
+    }
+}
